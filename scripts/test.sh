@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what the build needs (only when missing), then configures, builds and runs every test
+# in the native and the sanitizer build, and checks that the benchmarks still build.
+# Exits non-zero on the first failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+source scripts/lib/packages.sh
+qv_require_packages cmake ninja-build g++ libgtest-dev libbenchmark-dev \
+  libpugixml-dev libtinyxml2-dev libxml2-dev pkg-config
+
+jobs=$(nproc)
+for preset in native sanitize; do
+  echo "== $preset: configure, build, test"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== bench: build only (run with: cmake --build --preset bench && bench/run.sh)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs"
