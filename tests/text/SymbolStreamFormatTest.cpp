@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "xml/debug/Errors.h"
 #include "xml/text/StringTable.h"
 
@@ -281,6 +282,39 @@ TEST_P(SymbolStream, SavingUnknownSymbolsIsAListErrorAndWritesNothing) {
 
   Table.SaveSymbol(S, 2);
   EXPECT_EQ(S.Data, (TBytes{0x00, 0x01, 0x62}));
+}
+
+TEST_P(SymbolStream, FilesHoldTheSameBytesAsStreams) {
+  TTempDir Dir;
+  Table.AddString("a");
+  Table.AddString("bc");
+  Table.SaveToFile(Dir.File("symbols.bin"));
+  TFileStream In(Dir.File("symbols.bin"), fmOpenReadShareDenyWrite);
+  TBytes OnDisk(static_cast<size_t>(In.Size()));
+  In.ReadBuffer(OnDisk.data(), In.Size());
+  EXPECT_EQ(OnDisk, (TBytes{0x02, 0x00, 0x01, 0x61, 0x00, 0x02, 0x62, 0x63}));
+
+  TSymbolTable Loaded(nullptr, GetParam());
+  Loaded.LoadFromFile(Dir.File("symbols.bin"));
+  EXPECT_EQ(Loaded.SymbolCount(), 2);
+  EXPECT_EQ(Loaded.GetString(2), "bc");
+  EXPECT_EQ(Loaded.AddString("a"), 1);
+}
+
+TEST_P(SymbolStream, FileErrorsReachTheCaller) {
+  TTempDir Dir;
+  Table.AddString("kept");
+  EXPECT_THROW(Table.LoadFromFile(Dir.File("missing.bin")), EFOpenError);
+  EXPECT_EQ(Table.SymbolCount(), 1);  // nothing was read, so nothing was replaced
+  EXPECT_THROW(Table.SaveToFile(Dir.File("no/such/dir.bin")), EFCreateError);
+
+  {
+    TFileStream Out(Dir.File("cut.bin"), fmCreate);
+    const uint8_t Cut[] = {0x02, 0x00, 0x01, 0x61, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 0x62};
+    Out.WriteBuffer(Cut, sizeof Cut);
+  }
+  EXPECT_THROW(Table.LoadFromFile(Dir.File("cut.bin")), EReadError);
+  EXPECT_EQ(Table.SymbolCount(), 0);
 }
 
 }  // namespace

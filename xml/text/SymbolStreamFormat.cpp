@@ -126,4 +126,18 @@ void TSymbolTable::LoadFromStream(TStream& S) {
   }
 }
 
+// Files go through memory in one piece, so that the many small reads and writes of the records
+// never reach the file system one by one.
+void TSymbolTable::SaveToFile(const Utf8String& AFileName) {
+  TFastMemStream Memory(4096);
+  SaveToStream(Memory, SymbolCount());
+  Memory.SaveToFile(AFileName);
+}
+
+void TSymbolTable::LoadFromFile(const Utf8String& AFileName) {
+  TFastMemStream Memory(0);
+  Memory.LoadFromFile(AFileName);
+  LoadFromStream(Memory);
+}
+
 }  // namespace xml
