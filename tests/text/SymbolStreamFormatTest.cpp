@@ -251,17 +251,22 @@ TEST_P(SymbolStream, DamagedStreamsFailCleanly) {
 
 TEST_P(SymbolStream, FailedRecordLeavesTheTableAsItWas) {
   Table.AddString("kept");
-  // The stream promises more bytes than it delivers, so the text read itself fails.
-  TBytesStream Liar({0x00, 0x04, 0x61, 0x62}, 100);
-  EXPECT_THROW(Table.LoadSymbol(Liar), EReadError);
+  // The stream promises more bytes than it delivers, so the text read itself fails: once for a
+  // short text and once for one large enough to get memory of its own.
+  TBytesStream Short({0x00, 0x04, 0x61, 0x62}, 100);
+  EXPECT_THROW(Table.LoadSymbol(Short), EReadError);
+  TBytesStream Large({0x00, 0x80, 0xA0, 0x04, 0x61}, 100000);  // a length of 69632
+  EXPECT_THROW(Table.LoadSymbol(Large), EReadError);
   EXPECT_EQ(Table.SymbolCount(), 1);
   EXPECT_EQ(Table.AddString("ab"), 2);
+  EXPECT_EQ(Table.AddString(std::string(69632, 'a')), 3);
 
   TBytesStream Good({0x02, 0x03, 0x78, 0x79, 0x7A});
-  EXPECT_EQ(Table.LoadSymbol(Good), 3u);
-  EXPECT_EQ(Table.GetString(3), "xyz");
-  EXPECT_EQ(Table.Symbols(3)->SymbolStyle(), 2u);
-  EXPECT_EQ(Table.AddString("xyz"), 3);
+  EXPECT_EQ(Table.LoadSymbol(Good), 4u);
+  EXPECT_EQ(Table.GetString(4), "xyz");
+  EXPECT_EQ(Table.Symbols(4)->SymbolStyle(), 2u);
+  EXPECT_EQ(Table.AddString("xyz"), 4);
+  EXPECT_EQ(Table.GetStringView(3).size(), 69632u);
 }
 
 TEST_P(SymbolStream, SavingUnknownSymbolsIsAListErrorAndWritesNothing) {
