@@ -96,7 +96,7 @@ int32_t xmlUtf16ToUtf8Buffer(const char16_t* Source, char* Dest, int32_t Count, 
 int32_t xmlUtf8ToUtf16Buffer(const char* Source, char16_t* Dest, int32_t Count);
 
 // A single-byte code page to UTF-8, line ends normalised. Worst case 3 bytes per source byte.
-// Bytes below 0x80 are taken as ASCII; a byte the code page does not define becomes U+FFFD.
+// Bytes below 0x80 are taken as ASCII; a byte the platform cannot convert becomes U+FFFD.
 int32_t xmlCodepageToUtf8Buffer(const char* Source, char* Dest, int32_t Codepage, bool& LastWasCR,
                                 int32_t Count);
 
