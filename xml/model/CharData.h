@@ -47,6 +47,9 @@ class TCharData : public TXmlNode {
   // The stored text exactly as interned.
   Utf8String StoredText() const { return GetString(FValueID); }
 
+  // The stored text with the document's line ends; it is kept escaped, so it is written as is.
+  void WriteStream(TStream& S) const override;
+
  protected:
   void CopyFields(const TXmlNode& ASource) override;
 
@@ -72,6 +75,9 @@ class TQuotedText : public TCharData {
 
   TQuoteCharStyle QuoteStyle() const { return FQuoteStyle; }
   void SetQuoteStyle(TQuoteCharStyle AValue) { FQuoteStyle = AValue; }
+
+  // The stored text between its quote characters.
+  void WriteStream(TStream& S) const override;
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
