@@ -168,8 +168,9 @@ void TNodeList::Pack() {
 }
 
 void TNodeList::MoveItemsTo(std::vector<std::unique_ptr<TXmlNode>>& AInto) {
+  // No reserve here: callers move many small lists in turn, and an exact reserve each time
+  // would copy the whole destination again and again instead of letting it grow by doubling.
   const int32_t N = Count();
-  AInto.reserve(AInto.size() + N);
   std::unique_ptr<TXmlNode>* S = Slots();
   for (int32_t I = 0; I < N; ++I) AInto.push_back(std::move(S[I]));
   FStore.reset();
