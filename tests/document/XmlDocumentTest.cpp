@@ -154,10 +154,12 @@ TEST(XmlDocument, RefusedEncodingsAndCodepagesChangeNothing) {
   Doc->SetExternalEncoding(seAnsi);
   Doc->SetExternalEncoding(seEBCDIC);
   Doc->SetExternalCodepage(12345);
-  ASSERT_EQ(Messages.size(), 3u);
+  Doc->SetExternalEncoding(static_cast<TStringEncoding>(42));  // not an encoding at all
+  ASSERT_EQ(Messages.size(), 4u);
   EXPECT_EQ(Messages[0].Text, "external encoding \"ansi\" is not allowed (use ExternalCodepage)");
   EXPECT_EQ(Messages[1].Text, "external encoding \"ebcdic\" is not allowed (use ExternalCodepage)");
   EXPECT_EQ(Messages[2].Text, "external codepage \"12345\" not found");
+  EXPECT_EQ(Messages[3].Text, "external encoding \"42\" is not allowed (use ExternalCodepage)");
   for (const TDebugMessage& M : Messages) {
     EXPECT_EQ(M.Style, wsFail);
     EXPECT_EQ(M.Sender, Doc.get());

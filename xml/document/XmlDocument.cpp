@@ -235,6 +235,12 @@ void TXmlDocument::SetCommentString(const Utf8String& AValue) {
 }
 
 void TXmlDocument::SetExternalEncoding(TStringEncoding AValue) {
+  if (AValue >= cStringEncodingCodepages.size()) {
+    DoDebugOut(this, wsFail,
+               "external encoding \"" + std::to_string(AValue) +
+                   "\" is not allowed (use ExternalCodepage)");
+    return;
+  }
   const int32_t Codepage = cStringEncodingCodepages[AValue];
   if (Codepage == 0) {
     DoDebugOut(this, wsFail,
