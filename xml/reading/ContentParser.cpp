@@ -84,7 +84,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
         LoopResult = Returned;
       } else {
         Parent.DoNodeLoaded(Finished);
-        if (!Doc->AbortParsing() && !P.EndOfStream()) break;  // the parent reads on
+        if (!Doc->AbortParsing()) break;  // the parent reads on
       }
       Open.pop_back();
       if (Open.empty() && !AFirstNeedsStartTag) return LoopResult;
@@ -164,13 +164,22 @@ TContentParser::TStep TContentParser::ReadChild(TContainerNode& AContainer,
     if (Kind == xeCData && AContainer.FValueIndex < 0) AContainer.FValueIndex = Index;
     AContainer.DoNodeLoaded(Child);
   }
-  if (AContainer.Document()->AbortParsing() || P.EndOfStream()) return TStep::End;
+  // The end of the stream is not a reason to stop here: the next turn reports it. Content that
+  // ends right after a child is as unfinished as content that ends in a text.
+  if (AContainer.Document()->AbortParsing()) return TStep::End;
   return TStep::Next;
 }
 
 TXmlNode* TContentParser::ReadEndTag(TContainerNode& AContainer, TXmlParser& P) {
   TXmlNode* Result = &AContainer;
-  const Utf8String EndName(detail::TrimBlanks(P.ReadStringUntilCharView('>')));
+  const int64_t Start = P.Position();
+  const std::string_view Text = P.ReadStringUntilCharView('>');
+  if (P.Position() - Start == static_cast<int64_t>(Text.size())) {
+    // No ">" came: the end tag still closes the element, but the document was cut.
+    AContainer.DoDebugOut(&AContainer, wsWarn,
+                          FormatMessage("stream terminated prematurely at pos %d", P.Position()));
+  }
+  const Utf8String EndName(detail::TrimBlanks(Text));
   AContainer.FNodeClosingStyle = ncFull;
   const Utf8String Name = AContainer.Name();
   if (EndName != Name) {
