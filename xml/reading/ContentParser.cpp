@@ -37,9 +37,9 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
   std::vector<TOpen> Open;
   TXmlDocument* Doc = AFirst.Document();
 
-  TContainerNode* Starting = nullptr;  // an element whose start tag is to be read next
+  TElement* Starting = nullptr;  // an element whose start tag is to be read next
   if (AFirstNeedsStartTag)
-    Starting = &AFirst;
+    Starting = static_cast<TElement*>(&AFirst);
   else
     Open.push_back({&AFirst, AFirstTypes});
 
@@ -48,7 +48,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
     TXmlNode* Returned = nullptr;  // ...and what it hands to its caller
 
     if (Starting) {
-      TContainerNode* Element = Starting;
+      TElement* Element = Starting;
       Starting = nullptr;
       if (ReadStartTag(*Element, P)) {
         Open.push_back({Element, detail::cElementContentTypes});
@@ -62,7 +62,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
       const TStep Step = ReadChild(*Top.Node, Top.Allowed, P, Out);
       if (Step == TStep::Next) continue;
       if (Step == TStep::OpenElement) {
-        Starting = static_cast<TContainerNode*>(Out);
+        Starting = static_cast<TElement*>(Out);
         continue;
       }
       // The content loop of the top container ended with Out.
@@ -95,11 +95,11 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
   }
 }
 
-bool TContentParser::ReadStartTag(TContainerNode& AElement, TXmlParser& P) {
+bool TContentParser::ReadStartTag(TElement& AElement, TXmlParser& P) {
   // Everything read before this element is done with: the input keeps only what follows.
   P.Flush();
   AElement.FValueIndex = -1;
-  AElement.SetName(Utf8String(detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView())));
+  AElement.FNameID = AElement.AddString(detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView()));
   AElement.DoNodeNew(&AElement);
 
   char C = AElement.ParseAttributeList(P);
@@ -179,16 +179,17 @@ TXmlNode* TContentParser::ReadEndTag(TContainerNode& AContainer, TXmlParser& P) 
     AContainer.DoDebugOut(&AContainer, wsWarn,
                           FormatMessage("stream terminated prematurely at pos %d", P.Position()));
   }
-  const Utf8String EndName(detail::TrimBlanks(Text));
+  const std::string_view EndName = detail::TrimBlanks(Text);
   AContainer.FNodeClosingStyle = ncFull;
-  const Utf8String Name = AContainer.Name();
-  if (EndName != Name) {
+  const TElement* Element = AContainer.AsElement();
+  if (Element ? EndName != Element->GetStringView(Element->FNameID)
+              : EndName != AContainer.Name()) {
     AContainer.DoDebugOut(
         &AContainer, wsWarn,
-        FormatMessage("begin and end tag mismatch: \"%s\" and \"%s\" at line %d (pos %d)", Name,
-                      EndName, P.LineNumber(), P.Position()));
+        FormatMessage("begin and end tag mismatch: \"%s\" and \"%s\" at line %d (pos %d)",
+                      AContainer.Name(), EndName, P.LineNumber(), P.Position()));
     if (AContainer.Document()->FixStructuralErrors())
-      Result = RepairMismatchedEndTag(AContainer, EndName);
+      Result = RepairMismatchedEndTag(AContainer, Utf8String(EndName));
   }
   // The list is complete: a large document should not keep the spare room of its lists.
   AContainer.FNodes.Pack();
