@@ -204,6 +204,12 @@ class TXmlDocument : public TDebugComponent {
   void CloseSingleTags();
 
   std::unique_ptr<TSingleTagNames> FSingleTagNames;
+  // Where the nodes of this document's parses come from; it outlives nodes taken out of the
+  // tree that outlive the document.
+  struct TNodePoolRelease {
+    void operator()(TNodePool* APool) const { APool->ReleaseOwner(); }
+  };
+  std::unique_ptr<TNodePool, TNodePoolRelease> FNodePool{TNodePool::Create()};
 };
 
 }  // namespace xml

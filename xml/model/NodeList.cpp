@@ -6,6 +6,7 @@
 
 #include "xml/debug/Errors.h"
 #include "xml/model/Node.h"
+#include "xml/model/NodePool.h"
 
 namespace xml {
 
@@ -18,9 +19,12 @@ struct TNodeList::TStore {
     return reinterpret_cast<std::unique_ptr<TXmlNode>*>(this + 1);
   }
 
+  static size_t Bytes(int32_t ACapacity) {
+    return sizeof(TStore) + sizeof(std::unique_ptr<TXmlNode>) * static_cast<size_t>(ACapacity);
+  }
+  // Lists come from the node pool like their nodes: a parse makes one for every element.
   static TStore* Allocate(int32_t ACapacity) {
-    void* Memory = ::operator new(sizeof(TStore) + sizeof(std::unique_ptr<TXmlNode>) * ACapacity);
-    TStore* Store = new (Memory) TStore;
+    TStore* Store = new (TNodePool::Allocate(Bytes(ACapacity))) TStore;
     Store->Capacity = ACapacity;
     return Store;
   }
@@ -29,8 +33,9 @@ static_assert(sizeof(TNodeList::TIterator) == sizeof(void*));
 
 void TNodeList::TStoreRelease::operator()(TStore* AStore) const {
   std::destroy_n(AStore->Slots(), AStore->Count);
+  const size_t Bytes = TStore::Bytes(AStore->Capacity);
   AStore->~TStore();
-  ::operator delete(AStore);
+  TNodePool::Free(AStore, Bytes);
 }
 
 TNodeList::~TNodeList() {
@@ -166,13 +171,6 @@ void TNodeList::Pack() {
   std::uninitialized_move_n(FStore->Slots(), N, Packed->Slots());
   Packed->Count = N;
   FStore = std::move(Packed);
-}
-
-void TNodeList::MoveItemsTo(std::deque<std::unique_ptr<TXmlNode>>& AInto) {
-  const int32_t N = Count();
-  std::unique_ptr<TXmlNode>* S = Slots();
-  for (int32_t I = 0; I < N; ++I) AInto.push_back(std::move(S[I]));
-  FStore.reset();
 }
 
 }  // namespace xml
