@@ -10,25 +10,17 @@
 
 namespace xml {
 
-// The block behind a list: this header, then Capacity slots of which the first Count hold items.
-struct TNodeList::TStore {
-  int32_t Count = 0;
-  int32_t Capacity = 0;
+size_t TNodeList::TStore::Bytes(int32_t ACapacity) {
+  return sizeof(TStore) + sizeof(std::unique_ptr<TXmlNode>) * static_cast<size_t>(ACapacity);
+}
 
-  std::unique_ptr<TXmlNode>* Slots() {
-    return reinterpret_cast<std::unique_ptr<TXmlNode>*>(this + 1);
-  }
+// Lists come from the node pool like their nodes: a parse makes one for every element.
+TNodeList::TStore* TNodeList::TStore::Allocate(int32_t ACapacity) {
+  TStore* Store = new (TNodePool::Allocate(Bytes(ACapacity))) TStore;
+  Store->Capacity = ACapacity;
+  return Store;
+}
 
-  static size_t Bytes(int32_t ACapacity) {
-    return sizeof(TStore) + sizeof(std::unique_ptr<TXmlNode>) * static_cast<size_t>(ACapacity);
-  }
-  // Lists come from the node pool like their nodes: a parse makes one for every element.
-  static TStore* Allocate(int32_t ACapacity) {
-    TStore* Store = new (TNodePool::Allocate(Bytes(ACapacity))) TStore;
-    Store->Capacity = ACapacity;
-    return Store;
-  }
-};
 static_assert(sizeof(TNodeList::TIterator) == sizeof(void*));
 
 void TNodeList::TStoreRelease::operator()(TStore* AStore) const {
@@ -40,19 +32,6 @@ void TNodeList::TStoreRelease::operator()(TStore* AStore) const {
 
 TNodeList::~TNodeList() {
   Clear();
-}
-
-int32_t TNodeList::Count() const {
-  return FStore ? FStore->Count : 0;
-}
-
-std::unique_ptr<TXmlNode>* TNodeList::Slots() const {
-  return FStore ? FStore->Slots() : nullptr;
-}
-
-TXmlNode* TNodeList::Items(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return Slots()[Index].get();
 }
 
 int32_t TNodeList::IndexOf(const TXmlNode* ANode) const {

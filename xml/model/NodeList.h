@@ -21,9 +21,11 @@ class TNodeList {
   TNodeList(const TNodeList&) = delete;
   TNodeList& operator=(const TNodeList&) = delete;
 
-  int32_t Count() const;
+  int32_t Count() const { return FStore ? FStore->Count : 0; }
   // The item at Index; nil when Index is negative or not below Count.
-  TXmlNode* Items(int32_t Index) const;
+  TXmlNode* Items(int32_t Index) const {
+    return Index >= 0 && Index < Count() ? Slots()[Index].get() : nullptr;
+  }
   // Index of ANode, -1 when it is not an item.
   int32_t IndexOf(const TXmlNode* ANode) const;
   // The first item whose ElementType is AType, nil when none.
@@ -70,12 +72,23 @@ class TNodeList {
   TIterator end() const { return TIterator(Slots() + Count()); }
 
  private:
-  struct TStore;
+  // The block behind a list: this header, then Capacity slots of which the first Count hold
+  // items. Lists are read far more often than changed, so the reads are inline.
+  struct TStore {
+    int32_t Count = 0;
+    int32_t Capacity = 0;
+
+    std::unique_ptr<TXmlNode>* Slots() {
+      return reinterpret_cast<std::unique_ptr<TXmlNode>*>(this + 1);
+    }
+    static size_t Bytes(int32_t ACapacity);
+    static TStore* Allocate(int32_t ACapacity);
+  };
   struct TStoreRelease {
     void operator()(TStore* AStore) const;
   };
 
-  std::unique_ptr<TXmlNode>* Slots() const;
+  std::unique_ptr<TXmlNode>* Slots() const { return FStore ? FStore->Slots() : nullptr; }
   void Reserve(int32_t ACapacity);
   void CheckIndex(int32_t Index, int32_t ALimit) const;
 
