@@ -12,7 +12,6 @@ namespace xml {
 namespace {
 
 TEST(NodePool, NodesOfAScopeComeFromThePoolAndGoBack) {
-  if (!TNodePool::PoolingEnabled()) GTEST_SKIP() << "every node comes from the heap here";
   auto Doc = TXmlDocument::Create();
   TNodePool* Pool = TNodePool::Create();
   {

@@ -36,8 +36,6 @@ class TNodePool {
 
   // Pieces taken from this pool and not yet given back.
   size_t LiveNodes() const { return FLive; }
-  // False in sanitizer builds, where every node comes from the heap.
-  static bool PoolingEnabled();
 
  private:
   friend class TNodePoolScope;
