@@ -47,11 +47,10 @@ class TCharData : public TXmlNode {
   // The stored text exactly as interned.
   Utf8String StoredText() const { return GetString(FValueID); }
 
-  // The stored text with the document's line ends; it is kept escaped, so it is written as is.
-  void WriteStream(TStream& S) const override;
-
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // The stored text with the document's line ends; it is kept escaped, so it is written as is.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   int32_t FValueID = 0;
 };
@@ -76,11 +75,10 @@ class TQuotedText : public TCharData {
   TQuoteCharStyle QuoteStyle() const { return FQuoteStyle; }
   void SetQuoteStyle(TQuoteCharStyle AValue) { FQuoteStyle = AValue; }
 
-  // The stored text between its quote characters.
-  void WriteStream(TStream& S) const override;
-
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // The stored text between its quote characters.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   TQuoteCharStyle FQuoteStyle = qsQuote;
 };
@@ -105,6 +103,8 @@ class TAttribute : public TXmlNode {
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // The name, "=" and the quoted value.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   int32_t FNameID = 0;
   // Held in place rather than in a block of its own: every attribute has exactly one.
@@ -118,6 +118,9 @@ class TComment : public TCharData {
   const char* ClassName() const override { return "TComment"; }
   TNodeClass ClassType() const override { return NodeClassOf<TComment>(); }
   TElementType ElementType() const override { return xeComment; }
+
+ protected:
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 // A CDATA section: its text is stored and read exactly as given, without escaping or line-end
@@ -131,6 +134,9 @@ class TCData : public TComment {
 
   Utf8String Value() const override { return GetString(FValueID); }
   void SetValue(const Utf8String& AValue) override { FValueID = AddString(AValue); }
+
+ protected:
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 // A conditional section; it is a comment in every respect, and exists as its own class only so
@@ -150,6 +156,11 @@ class TInstruction : public TCharData {
   TNodeClass ClassType() const override { return NodeClassOf<TInstruction>(); }
   TElementType ElementType() const override { return xeInstruction; }
   Utf8String Name() const override { return "PI"; }
+
+ protected:
+  // Unlike other character data it writes its Value (references resolved), and it takes a line
+  // of its own in readable layout.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 }  // namespace xml

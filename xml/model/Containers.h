@@ -8,6 +8,7 @@
 // insertion and removal keeps FValueIndex on the same node.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "xml/model/Node.h"
 #include "xml/model/NodeList.h"
@@ -59,9 +60,15 @@ class TContainerNode : public TXmlNode {
   virtual TNodeClosingStyle NodeClosingStyle() const;
   void SetNodeClosingStyle(TNodeClosingStyle AValue) { FNodeClosingStyle = AValue; }
 
+  // Writes the first Count children that belong in a tag: each attribute after one space (or
+  // after the white space kept before it), the character data as it stands; nothing else.
+  void WriteAttributeList(TStream& S, int32_t Count) const;
+
  protected:
   explicit TContainerNode(TComponent* AOwner);
   void CopyFields(const TXmlNode& ASource) override;
+  // As above through W; ChildDepth is the tree depth of the children.
+  void WriteAttributeList(TMarkupWriter& W, int32_t Count, int32_t ChildDepth) const;
 
   TNodeList FNodes;
   int32_t FDirectNodeCount = 0;
@@ -92,8 +99,20 @@ class TElement : public TContainerNode {
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // Writes the whole subtree in one loop over a stack of open elements rather than by recursion,
+  // so that a tree as deep as its input makes it is written without exhausting the call stack.
+  // Child elements of kind xeElement are written by that loop; other children by their own
+  // WriteMarkup.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   int32_t FNameID = 0;
+
+ private:
+  struct TOpenElement;
+  // Writes the start tag. An element without content under the short closing style is then
+  // complete; otherwise it goes onto AOpen to have its children and end tag written.
+  void WriteStartTag(TMarkupWriter& W, int32_t Depth, std::vector<TOpenElement>& AOpen) const;
+  void WriteEndTag(TMarkupWriter& W, int32_t Depth, bool Sub) const;
 };
 
 // The XML declaration; its pseudo-attributes are attribute children.
@@ -109,6 +128,10 @@ class TDeclaration : public TContainerNode {
   void SetVersion(const Utf8String& AValue) { SetAttributeValueByName("version", AValue); }
   Utf8String Encoding() const { return AttributeValueByName("encoding"); }
   void SetEncoding(const Utf8String& AValue) { SetAttributeValueByName("encoding", AValue); }
+
+ protected:
+  // Ends with a line end in every layout.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 // The xml-stylesheet instruction; reads like a declaration.
@@ -119,6 +142,9 @@ class TStyleSheet : public TDeclaration {
   TNodeClass ClassType() const override { return NodeClassOf<TStyleSheet>(); }
   TElementType ElementType() const override { return xeStylesheet; }
   Utf8String Name() const override { return "xml-stylesheet"; }
+
+ protected:
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 template <class T>

@@ -30,6 +30,7 @@ class TDocType : public TContainerNode {
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   int32_t FNameID = 0;
   // Parts of the identifier, held in place; they have no parent and are not children.
@@ -49,6 +50,10 @@ class TDtdElement : public TElement {
   // The markup of the body: what the children write, in order.
   Utf8String Value() const override { return Content(); }
   void WriteContent(TStream& S) const override;
+
+ protected:
+  // "<!", the keyword of the kind, the name, the body (WriteContent) and ">".
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 class TDtdAttList : public TDtdElement {
