@@ -36,6 +36,10 @@ void TContainerNode::WriteAttributeList(TMarkupWriter& W, int32_t Count, int32_t
 
 // --- elements ---
 
+namespace {
+constexpr int32_t cPrefetchChildren = 16;
+}
+
 struct TElement::TOpenElement {
   const TElement* Element;
   int32_t Next;  // index of the next child to write
@@ -77,6 +81,13 @@ void TElement::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
 
 void TElement::WriteStartTag(TMarkupWriter& W, int32_t Depth,
                              std::vector<TOpenElement>& AOpen) const {
+  // The children are about to be visited one after the other; asking for all of them now lets
+  // their cache misses overlap instead of stalling the walk once per child.
+  int32_t Ahead = 0;
+  for (const TXmlNode* Child : FNodes) {
+    if (++Ahead > cPrefetchChildren) break;
+    __builtin_prefetch(Child);
+  }
   const bool Sub = HasSubContainers();
   W.AddIndent(Depth);
   W.AddLayout('<');

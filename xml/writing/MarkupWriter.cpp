@@ -2,10 +2,12 @@
 
 #include <climits>
 #include <cstring>
+#include <typeinfo>
 
 #include "xml/debug/Errors.h"
 #include "xml/document/XmlDocument.h"
 #include "xml/text/Streams.h"
+#include "xml/writing/XmlWriter.h"
 
 namespace xml {
 namespace {
@@ -29,10 +31,20 @@ bool EndsOnCharacterBoundary(std::string_view AText) {
          xmlUtf8SequenceLength(AText.data() + Start, Tail) == Tail;
 }
 
+// Gathered markup goes out once it reaches this size, on streams that take batches.
+constexpr size_t cBatchBytes = 16 * 1024;
+
+// Whether what S makes of a Write call may depend on where the call begins and ends: true for
+// every stream but those known to treat the calls alike.
+bool NeedsOneItemPerWrite(TStream& S) {
+  if (const auto* Writer = dynamic_cast<const TXmlWriter*>(&S)) return Writer->ReportsPerWrite();
+  return typeid(S) != typeid(TFastMemStream) && typeid(S) != typeid(TStringStream);
+}
+
 }  // namespace
 
 TMarkupWriter::TMarkupWriter(TStream& S, const TXmlDocument& ADocument)
-    : FStream(S), FDocument(ADocument) {}
+    : FStream(S), FDocument(ADocument), FOneItemPerWrite(NeedsOneItemPerWrite(S)) {}
 
 bool TMarkupWriter::Readable() const {
   return FDocument.XmlFormat() == xfReadable;
@@ -62,7 +74,7 @@ void TMarkupWriter::AddEolString() {
 }
 
 void TMarkupWriter::AddItem(std::string_view AText, bool ApplyEol) {
-  if (FPieceHasItem) Send();
+  if (FPieceHasItem && (FOneItemPerWrite || FPiece.size() >= cBatchBytes)) Send();
   const TEolStyle Style = FDocument.EolStyle();
   if (ApplyEol && Style != esLF)
     AppendWithEol(AText, Style);

@@ -10,6 +10,9 @@
 // one name or stored text (a "text item") with the layout around it (punctuation, indentation,
 // line ends); adding a second text item sends the gathered piece first. Layout is ASCII, which
 // every code page maps, so the reports come once per name or value, as when each went out alone.
+// Streams known to treat every call alike (the memory streams, and the encoding writer when it
+// passes UTF-8 on or converts to UTF-16) get larger batches of markup instead: far fewer calls,
+// and the same bytes.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +72,7 @@ class TMarkupWriter {
   const TXmlDocument& FDocument;
   std::string FPiece;
   bool FPieceHasItem = false;
+  bool FOneItemPerWrite;
 };
 
 }  // namespace xml

@@ -70,6 +70,19 @@ void TXmlWriter::AllocRawBuffer(size_t Size) {
   FRawBufferSize = Units * 2;
 }
 
+bool TXmlWriter::ReportsPerWrite() const {
+  switch (FEncoding) {
+    case seUTF8:
+    case seUTF16BE:
+    case seUTF16LE:
+      return false;
+    case seAnsi:
+      return !(FCodePage == 0 || FCodePage == 65001);
+    default:
+      return true;
+  }
+}
+
 int32_t TXmlWriter::Seek(int32_t /*Offset*/, uint16_t /*Origin*/) {
   return static_cast<int32_t>(std::min<int64_t>(FAccepted, INT32_MAX));
 }

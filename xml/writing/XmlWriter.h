@@ -33,6 +33,9 @@ class TXmlWriter : public TBufferWriter {
   void SetCodePage(int32_t AValue) { FCodePage = AValue; }
 
   TDebugComponent* Owner() const { return FOwner; }
+  // Whether the current encoding reports on the debug channel per Write call (a code-page
+  // substitution, an unsupported encoding), so that where a call begins and ends shows.
+  bool ReportsPerWrite() const;
 
   // The writer cannot move; its position and size are the number of converted bytes it has
   // accepted so far (delivered or pending), so that progress reports of a save advance with the
