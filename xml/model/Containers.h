@@ -7,6 +7,7 @@
 // FValueIndex, the child that carries the element's text value (-1 when there is none). Every
 // insertion and removal keeps FValueIndex on the same node.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,10 @@ class TContainerNode : public TXmlNode {
   // Swaps two children; the value index follows its node, the direct node count stays.
   void NodeExchange(int32_t Index1, int32_t Index2) override;
   void NodesClear() override;
+  // Deletes, in one pass over the children, each child for which ADrop answers true (asked in
+  // order; it must not change this node's children). Deleting children one by one moves the rest
+  // of the list each time, which grows with the square of a long list.
+  void NodesDeleteIf(const std::function<bool(TXmlNode& AChild)>& ADrop);
   TXmlNode* NextSibling(const TXmlNode* ANode) const override;
   TXmlNode* FirstNodeByType(TElementType AType) const override;
 
