@@ -160,23 +160,23 @@ void TContainerNode::NodesClear() {
 void TContainerNode::NodesDeleteIf(const std::function<bool(TXmlNode& AChild)>& ADrop) {
   const int32_t Count = FNodes.Count();
   std::vector<bool> Drop(static_cast<size_t>(Count));
-  bool Any = false;
-  for (int32_t I = 0; I < Count; ++I) Any |= Drop[static_cast<size_t>(I)] = ADrop(*FNodes.Items(I));
-  if (!Any) return;
-  std::vector<std::unique_ptr<TXmlNode>> Items;
-  Items.reserve(static_cast<size_t>(Count));
-  FNodes.MoveItemsTo(Items);
+  for (int32_t I = 0; I < Count; ++I) Drop[static_cast<size_t>(I)] = ADrop(*FNodes.Items(I));
+  // The kept nodes move up in order by swaps; the dropped ones gather at the end, from where
+  // they are deleted without moving anything.
+  int32_t Kept = 0;
   int32_t DirectKept = 0;
   int32_t ValueIndex = -1;
   for (int32_t I = 0; I < Count; ++I) {
     if (Drop[static_cast<size_t>(I)]) continue;
     if (I < FDirectNodeCount) ++DirectKept;
-    if (I == FValueIndex) ValueIndex = FNodes.Count();
-    FNodes.Add(std::move(Items[static_cast<size_t>(I)]));
+    if (I == FValueIndex) ValueIndex = Kept;
+    if (I != Kept) FNodes.Exchange(Kept, I);
+    ++Kept;
   }
+  if (Kept == Count) return;
   FDirectNodeCount = DirectKept;
   FValueIndex = ValueIndex;
-  // The dropped nodes go with Items, once the list and its indices agree again.
+  for (int32_t I = Count - 1; I >= Kept; --I) FNodes.Delete(I);
 }
 
 TXmlNode* TContainerNode::NextSibling(const TXmlNode* ANode) const {
