@@ -1,65 +1,31 @@
 // Saving a loaded document to memory, next to pugixml, tinyxml2 and libxml2 on the same input.
 //
-// Two documents: Debian's shared-mime-info database (freedesktop.org.xml: 2.4 MB of UTF-8 in
-// many languages, with a DTD) and a generated document of about 60 MB (records with attributes,
-// escaped and non-ASCII text, comments, nesting). Each contender loads the input once, outside
-// the timing, keeping the white space between elements; then each iteration saves the whole
+// The documents of the loading bench: Debian's shared-mime-info database (freedesktop.org.xml:
+// 2.4 MB of UTF-8 in many languages, with a DTD) and the generated catalogue of at least 50 MB.
+// Each contender loads the input once, outside the timing; then each iteration saves the whole
 // document to a memory buffer, in two layouts:
-// - as loaded: no layout added (this library's xfPreserve, pugixml format_raw, tinyxml2's compact
-//   printer, libxml2's plain dump), so the output is about the input;
-// - indented: each library's indenting layout, after the white space between elements is
-//   dropped on load.
-// Throughput is output bytes per second; the "ratio_to_*" figures in the summary at the end
-// divide this library's throughput by each peer's.
+// - as loaded: the white space between elements kept on load and no layout added on saving (this
+//   library's xfPreserve, pugixml format_raw, tinyxml2's compact printer, libxml2's plain dump),
+//   so the output is about the input;
+// - indented: the white space dropped on load and each library's indenting layout on saving.
+// Throughput is output bytes per second. The table at the end gives it in MB/s (10^6 bytes) for
+// each contender, and this library's throughput divided by each peer's.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <tinyxml2.h>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <map>
-#include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
-#include "bench/BenchTreeBuilder.h"
+#include "bench/BenchDocuments.h"
 #include "xml/document/XmlDocument.h"
 
 namespace {
-
-const char* const cMimeDatabase = "/usr/share/mime/packages/freedesktop.org.xml";
-
-std::string ReadWholeFile(const char* APath) {
-  std::ifstream In(APath, std::ios::binary);
-  if (!In) return {};
-  return std::string(std::istreambuf_iterator<char>(In), {});
-}
-
-// About ATargetBytes of records; deterministic, so every run saves the same document.
-std::string GenerateDocument(size_t ATargetBytes) {
-  std::string Out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- generated -->\n<catalog>\n";
-  Out.reserve(ATargetBytes + 4096);
-  for (int Id = 0; Out.size() < ATargetBytes; ++Id) {
-    const std::string N = std::to_string(Id);
-    Out += "  <record id=\"" + N + "\" kind=\"" + (Id % 3 ? "item" : "group") +
-           "\" updated=\"2024-05-" + std::to_string(10 + Id % 20) + "T12:00:00Z\">\n";
-    Out += "    <name>Record " + N + " &amp; partners &lt;" + N + "&gt;</name>\n";
-    Out +=
-        "    <description lang=\"fr\">D\xC3\xA9j\xC3\xA0 vu \xE2\x80\x94 caf\xC3\xA9 "
-        "cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" +
-        N + "</description>\n";
-    Out += "    <values>";
-    for (int K = 0; K < 4; ++K) Out += "<v n=\"" + std::to_string(K) + "\">" + N + "</v>";
-    Out += "</values>\n";
-    if (Id % 10 == 0) Out += "    <!-- checkpoint " + N + " -->\n";
-    Out += "    <empty/>\n  </record>\n";
-  }
-  Out += "</catalog>\n";
-  return Out;
-}
 
 struct TInput {
   std::string Name;
@@ -69,12 +35,13 @@ struct TInput {
 const std::vector<TInput>& Inputs() {
   static const std::vector<TInput> List = [] {
     std::vector<TInput> Result;
-    std::string Mime = ReadWholeFile(cMimeDatabase);
+    std::string Mime = xml::bench::ReadWholeFile(xml::bench::cMimeDatabasePath);
     if (Mime.empty())
-      std::cerr << "missing " << cMimeDatabase << " (Debian package shared-mime-info)\n";
+      std::cerr << "missing " << xml::bench::cMimeDatabasePath
+                << " (Debian package shared-mime-info)\n";
     else
       Result.push_back({"mime", std::move(Mime)});
-    Result.push_back({"generated", GenerateDocument(60u << 20)});
+    Result.push_back({"generated", xml::bench::GenerateDocument(50u << 20)});
     return Result;
   }();
   return List;
@@ -91,7 +58,10 @@ void BM_Quorvane(benchmark::State& State, const TInput& Input, bool Indented) {
   auto Doc = xml::TXmlDocument::Create();
   if (Indented) Doc->SetXmlFormat(xml::xfReadable);
   Doc->SetEolStyle(xml::esLF);
-  xml::bench::LoadForBench(*Doc, Input.Text);
+  xml::TFastMemStream Source(int32_t(Input.Text.size()));
+  Source.Write(Input.Text.data(), int32_t(Input.Text.size()));
+  Source.SetPosition(0);
+  Doc->LoadFromStream(Source);
   size_t Size = 0;
   for (auto _ : State) {
     xml::TFastMemStream Out(1 << 16);

@@ -46,6 +46,8 @@ class TCharData : public TXmlNode {
 
   // The stored text exactly as interned.
   Utf8String StoredText() const { return GetString(FValueID); }
+  // Stores S as it is, like SetCoreValue; the parser hands over text it has not copied yet.
+  void SetStoredText(std::string_view S) { FValueID = AddString(S); }
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
@@ -75,6 +77,9 @@ class TQuotedText : public TCharData {
   TQuoteCharStyle QuoteStyle() const { return FQuoteStyle; }
   void SetQuoteStyle(TQuoteCharStyle AValue) { FQuoteStyle = AValue; }
 
+  // Reads a quoted literal, after any blanks.
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
   void CopyFields(const TXmlNode& ASource) override;
   // The stored text between its quote characters.
@@ -101,6 +106,9 @@ class TAttribute : public TXmlNode {
   TQuotedText* CoreValue() { return &FCoreValue; }
   const TQuotedText* CoreValue() const { return &FCoreValue; }
 
+  // Reads the name up to "=" and then the quoted value.
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
   void CopyFields(const TXmlNode& ASource) override;
   // The name, "=" and the quoted value.
@@ -119,6 +127,9 @@ class TComment : public TCharData {
   TNodeClass ClassType() const override { return NodeClassOf<TComment>(); }
   TElementType ElementType() const override { return xeComment; }
 
+  // Reads the text up to "-->".
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
   void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
@@ -134,6 +145,9 @@ class TCData : public TComment {
 
   Utf8String Value() const override { return GetString(FValueID); }
   void SetValue(const Utf8String& AValue) override { FValueID = AddString(AValue); }
+
+  // Reads the text up to "]]>".
+  TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
   void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
@@ -156,6 +170,9 @@ class TInstruction : public TCharData {
   TNodeClass ClassType() const override { return NodeClassOf<TInstruction>(); }
   TElementType ElementType() const override { return xeInstruction; }
   Utf8String Name() const override { return "PI"; }
+
+  // Reads the target and the data up to "?>".
+  TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
   // Unlike other character data it writes its Value (references resolved), and it takes a line
