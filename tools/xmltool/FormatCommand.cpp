@@ -4,7 +4,8 @@
 // Loads FILE as "tree" does and saves it again: to OUT, or to standard output. The layout is set
 // after the load, as a program would set it, so leaving the preserving layout drops the white
 // space the load kept. --encoding names the charset to write (utf-8, utf-16, unicodeFFFE,
-// windows-1252, ...); it also becomes the encoding of the XML declaration.
+// windows-1252, ...); it also becomes the encoding of the XML declaration. Elements without
+// content keep the form they were read in.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -85,6 +86,8 @@ int RunFormatCommand(const TArguments& AArgs) {
   const TFormatOptions Options = ReadFormatOptions(AArgs);
 
   auto Doc = xml::TXmlDocument::Create();
+  // Each element keeps the form it was read in, <e/> or <e></e>.
+  Doc->SetNodeClosingStyle(xml::ncDefault);
   Doc->SetFixStructuralErrors(Options.Fix);
   if (Options.Messages) PrintDebugMessages(*Doc);
   try {

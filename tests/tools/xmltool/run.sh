@@ -68,6 +68,12 @@ if [ "$code" -ne 0 ] || [ -s "$tmp/out" ] || [ -s "$tmp/err" ] ||
   echo "format -o: exit code $code, or the file differs from its source"
   failed=1
 fi
+# Without options an LF file comes back as it was, each empty element in its own form.
+printf '<a x="1">\n  <e></e>\n  <f/>\n</a>\n' >"$tmp/forms.xml"
+if ! "$tool" format "$tmp/forms.xml" --eol lf | cmp -s - "$tmp/forms.xml"; then
+  echo "format: an LF file with both forms of empty element did not come back unchanged"
+  failed=1
+fi
 # An encoding that cannot be written fails, and leaves the target as it was.
 printf '\377\376\000\000<\000\000\000a\000\000\000/\000\000\000>\000\000\000' >"$tmp/utf32.xml"
 echo keep >"$tmp/target.xml"
