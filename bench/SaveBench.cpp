@@ -8,13 +8,15 @@
 //   library's xfPreserve, pugixml format_raw, tinyxml2's compact printer, libxml2's plain dump),
 //   so the output is about the input;
 // - indented: the white space dropped on load and each library's indenting layout on saving.
-// Throughput is output bytes per second. The table at the end gives it in MB/s (10^6 bytes) for
-// each contender, and this library's throughput divided by each peer's.
+// Throughput is output bytes per second. Each contender runs three times in random order; the
+// table at the end gives the median in MB/s (10^6 bytes) for each contender, and this library's
+// throughput divided by each peer's.
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <tinyxml2.h>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -135,44 +137,61 @@ void RegisterAll() {
       for (const auto& [Name, Bench] : Contenders)
         benchmark::RegisterBenchmark(("save/" + Case + "/" + Name).c_str(), Bench, Input, Indented)
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(1.0)
+            ->MinTime(0.5)
             ->UseRealTime();
     }
 }
 
-// Prints throughput (MB/s) per case and contender and this library's ratio to each peer.
+// Prints throughput (MB/s) per case and contender, the median of the repetitions, and this
+// library's ratio to each peer.
 class TSummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& Reports) override {
     ConsoleReporter::ReportRuns(Reports);
     for (const Run& R : Reports) {
+      if (R.run_type != Run::RT_Iteration) continue;
       const std::string Name = R.run_name.function_name;
       const size_t Slash = Name.rfind('/');
       const auto Rate = R.counters.find("bytes_per_second");
       if (Slash == std::string::npos || Rate == R.counters.end()) continue;
-      FMBps[Name.substr(5, Slash - 5)][Name.substr(Slash + 1)] = Rate->second.value / 1e6;
+      FRates[Name.substr(5, Slash - 5)][Name.substr(Slash + 1)].push_back(Rate->second.value / 1e6);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-22s %10s %10s %10s %10s   %s\n", "case (MB/s)", "quorvane", "pugixml",
                 "tinyxml2", "libxml2", "quorvane / pugixml, tinyxml2, libxml2");
-    for (auto& [Case, Row] : FMBps) {
-      const double Own = Row["quorvane"];
-      std::printf("%-22s %10.0f %10.0f %10.0f %10.0f   %.2f  %.2f  %.2f\n", Case.c_str(), Own,
-                  Row["pugixml"], Row["tinyxml2"], Row["libxml2"], Own / Row["pugixml"],
-                  Own / Row["tinyxml2"], Own / Row["libxml2"]);
+    for (auto& [Case, Row] : FRates) {
+      const double Own = Median(Row["quorvane"]), Pugi = Median(Row["pugixml"]),
+                   Tiny = Median(Row["tinyxml2"]), Lib = Median(Row["libxml2"]);
+      std::printf("%-22s %10.0f %10.0f %10.0f %10.0f   %.2f  %.2f  %.2f\n", Case.c_str(), Own, Pugi,
+                  Tiny, Lib, Own / Pugi, Own / Tiny, Own / Lib);
     }
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> FMBps;
+  static double Median(std::vector<double> AValues) {
+    if (AValues.empty()) return 0;
+    std::sort(AValues.begin(), AValues.end());
+    return AValues[AValues.size() / 2];
+  }
+
+  std::map<std::string, std::map<std::string, std::vector<double>>> FRates;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // By default every contender runs three times, in random order, so that a change in the load
+  // of a shared machine does not fall on one contender alone; flags given later override these.
+  std::vector<char*> Args{argv[0]};
+  char Repetitions[] = "--benchmark_repetitions=3";
+  char Interleaving[] = "--benchmark_enable_random_interleaving=true";
+  Args.push_back(Repetitions);
+  Args.push_back(Interleaving);
+  Args.insert(Args.end(), argv + 1, argv + argc);
+  int Count = int(Args.size());
+  benchmark::Initialize(&Count, Args.data());
   RegisterAll();
   TSummaryReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
