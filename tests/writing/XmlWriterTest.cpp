@@ -192,5 +192,29 @@ TEST(XmlWriter, ALargePieceAfterSmallOnesConvertsWhole) {
   EXPECT_EQ(Content(Dest), Expected);
 }
 
+TEST(XmlWriter, PositionCountsTheConvertedBytesAccepted) {
+  // Progress reports of a save read the writer's position; it follows the output, pending
+  // bytes included, and a refused piece adds nothing.
+  TFastMemStream Dest(0);
+  TXmlWriter Writer(nullptr, Dest, 256);
+  EXPECT_EQ(Writer.Position(), 0);
+  Writer.SetEncoding(seUTF8);
+  Writer.Write("\xFF\xFE", 2);
+  Writer.SetEncoding(seUTF16LE);
+  Writer.Write("<a/>", 4);
+  EXPECT_EQ(Writer.Position(), 10);
+  Writer.SetEncoding(seUTF32LE);
+  Writer.Write("<a/>", 4);
+  Writer.SetEncoding(seAnsi);
+  Writer.SetCodePage(1252);
+  Writer.Write("\xC3\xA9", 2);
+  EXPECT_EQ(Writer.Position(), 11);
+  EXPECT_EQ(Writer.Size(), 11);
+  EXPECT_EQ(Dest.Size(), 0);  // all of it still pending in the chunk
+  Writer.Flush();
+  EXPECT_EQ(Dest.Size(), 11);
+  EXPECT_EQ(Writer.Position(), 11);
+}
+
 }  // namespace
 }  // namespace xml
