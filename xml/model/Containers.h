@@ -107,6 +107,7 @@ class TElement : public TContainerNode {
   TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
+  friend class TContentParser;  // interns the names it reads without a copy
   void CopyFields(const TXmlNode& ASource) override;
   void ParseIntermediateData(TXmlParser& P) override;
 

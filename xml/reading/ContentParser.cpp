@@ -37,9 +37,9 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
   std::vector<TOpen> Open;
   TXmlDocument* Doc = AFirst.Document();
 
-  TContainerNode* Starting = nullptr;  // an element whose start tag is to be read next
+  TElement* Starting = nullptr;  // an element whose start tag is to be read next
   if (AFirstNeedsStartTag)
-    Starting = &AFirst;
+    Starting = static_cast<TElement*>(&AFirst);
   else
     Open.push_back({&AFirst, AFirstTypes});
 
@@ -48,7 +48,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
     TXmlNode* Returned = nullptr;  // ...and what it hands to its caller
 
     if (Starting) {
-      TContainerNode* Element = Starting;
+      TElement* Element = Starting;
       Starting = nullptr;
       if (ReadStartTag(*Element, P)) {
         Open.push_back({Element, detail::cElementContentTypes});
@@ -62,7 +62,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
       const TStep Step = ReadChild(*Top.Node, Top.Allowed, P, Out);
       if (Step == TStep::Next) continue;
       if (Step == TStep::OpenElement) {
-        Starting = static_cast<TContainerNode*>(Out);
+        Starting = static_cast<TElement*>(Out);
         continue;
       }
       // The content loop of the top container ended with Out.
@@ -84,7 +84,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
         LoopResult = Returned;
       } else {
         Parent.DoNodeLoaded(Finished);
-        if (!Doc->AbortParsing() && !P.EndOfStream()) break;  // the parent reads on
+        if (!Doc->AbortParsing()) break;  // the parent reads on
       }
       Open.pop_back();
       if (Open.empty() && !AFirstNeedsStartTag) return LoopResult;
@@ -95,11 +95,11 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
   }
 }
 
-bool TContentParser::ReadStartTag(TContainerNode& AElement, TXmlParser& P) {
+bool TContentParser::ReadStartTag(TElement& AElement, TXmlParser& P) {
   // Everything read before this element is done with: the input keeps only what follows.
   P.Flush();
   AElement.FValueIndex = -1;
-  AElement.SetName(Utf8String(detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView())));
+  AElement.FNameID = AElement.AddString(detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView()));
   AElement.DoNodeNew(&AElement);
 
   char C = AElement.ParseAttributeList(P);
@@ -164,22 +164,32 @@ TContentParser::TStep TContentParser::ReadChild(TContainerNode& AContainer,
     if (Kind == xeCData && AContainer.FValueIndex < 0) AContainer.FValueIndex = Index;
     AContainer.DoNodeLoaded(Child);
   }
-  if (AContainer.Document()->AbortParsing() || P.EndOfStream()) return TStep::End;
+  // The end of the stream is not a reason to stop here: the next turn reports it. Content that
+  // ends right after a child is as unfinished as content that ends in a text.
+  if (AContainer.Document()->AbortParsing()) return TStep::End;
   return TStep::Next;
 }
 
 TXmlNode* TContentParser::ReadEndTag(TContainerNode& AContainer, TXmlParser& P) {
   TXmlNode* Result = &AContainer;
-  const Utf8String EndName(detail::TrimBlanks(P.ReadStringUntilCharView('>')));
+  const int64_t Start = P.Position();
+  const std::string_view Text = P.ReadStringUntilCharView('>');
+  if (P.Position() - Start == static_cast<int64_t>(Text.size())) {
+    // No ">" came: the end tag still closes the element, but the document was cut.
+    AContainer.DoDebugOut(&AContainer, wsWarn,
+                          FormatMessage("stream terminated prematurely at pos %d", P.Position()));
+  }
+  const std::string_view EndName = detail::TrimBlanks(Text);
   AContainer.FNodeClosingStyle = ncFull;
-  const Utf8String Name = AContainer.Name();
-  if (EndName != Name) {
+  const TElement* Element = AContainer.AsElement();
+  if (Element ? EndName != Element->GetStringView(Element->FNameID)
+              : EndName != AContainer.Name()) {
     AContainer.DoDebugOut(
         &AContainer, wsWarn,
-        FormatMessage("begin and end tag mismatch: \"%s\" and \"%s\" at line %d (pos %d)", Name,
-                      EndName, P.LineNumber(), P.Position()));
+        FormatMessage("begin and end tag mismatch: \"%s\" and \"%s\" at line %d (pos %d)",
+                      AContainer.Name(), EndName, P.LineNumber(), P.Position()));
     if (AContainer.Document()->FixStructuralErrors())
-      Result = RepairMismatchedEndTag(AContainer, EndName);
+      Result = RepairMismatchedEndTag(AContainer, Utf8String(EndName));
   }
   // The list is complete: a large document should not keep the spare room of its lists.
   AContainer.FNodes.Pack();

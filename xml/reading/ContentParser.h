@@ -33,7 +33,7 @@ class TContentParser {
   static TXmlNode* Run(TXmlParser& P, TContainerNode& AFirst, TElementTypes AFirstTypes,
                        bool AFirstNeedsStartTag);
   // The start tag up to ">" or "/>". True when content follows.
-  static bool ReadStartTag(TContainerNode& AElement, TXmlParser& P);
+  static bool ReadStartTag(TElement& AElement, TXmlParser& P);
   // One turn of the content loop of AContainer.
   static TStep ReadChild(TContainerNode& AContainer, TElementTypes AllowedTypes, TXmlParser& P,
                          TXmlNode*& AOut);
