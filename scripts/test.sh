@@ -18,7 +18,7 @@ for preset in native sanitize; do
   ctest --preset "$preset" -j "$jobs"
 done
 
-echo "== bench: build only (run with: cmake --build --preset bench && bench/run.sh)"
+echo "== bench: build only (run the programs in build/bench/bench/)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
 

@@ -53,8 +53,7 @@ int32_t TFileStream::Write(const void* Buffer, int32_t Count) {
   if (Count <= 0) return 0;
   int32_t Done = 0;
   while (Done < Count) {
-    const ssize_t N =
-        ::write(FHandle->Fd, static_cast<const char*>(Buffer) + Done, Count - Done);
+    const ssize_t N = ::write(FHandle->Fd, static_cast<const char*>(Buffer) + Done, Count - Done);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) break;
     Done += static_cast<int32_t>(N);

@@ -1,0 +1,138 @@
+// Conversions between single-byte code pages and UTF-8. ASCII is copied here; only bytes and
+// characters outside it look at the code page's table, which is fetched on the first of them.
+#include <cstring>
+
+#include "xml/text/AsciiScan.h"
+#include "xml/text/CodepageTable.h"
+#include "xml/text/Encodings.h"
+#include "xml/text/Utf8Writing.h"
+
+namespace xml {
+namespace {
+
+using namespace detail;
+
+size_t CodepageToUtf8(const char* Source, char* Dest, int32_t Codepage, bool& LastWasCR,
+                      size_t Count) {
+  const auto* Src = reinterpret_cast<const uint8_t*>(Source);
+  const TCodepageTable* Table = nullptr;
+  char* const Start = Dest;
+  size_t I = 0;
+  while (I < Count) {
+    if (!LastWasCR) {
+      while (Count - I >= 8) {
+        const uint64_t Word = LoadWord(Src + I);
+        if (!AllAsciiBytes(Word) || AnyByteEquals(Word, '\r')) break;
+        std::memcpy(Dest, Src + I, 8);
+        Dest += 8;
+        I += 8;
+      }
+      if (I == Count) break;
+    }
+    const uint8_t Byte = Src[I++];
+    if (Byte < 0x80) {
+      Dest = PutAsciiNormalised(Dest, Byte, LastWasCR);
+      continue;
+    }
+    if (!Table) Table = &CodepageTable(Codepage);
+    const char16_t Unit = Table->Decode[Byte];
+    // Some pages (EBCDIC) put ASCII letters on high bytes; those still pass the line-end rule.
+    if (Unit < 0x80) {
+      Dest = PutAsciiNormalised(Dest, static_cast<uint8_t>(Unit), LastWasCR);
+    } else {
+      LastWasCR = false;
+      Dest = PutNonAsciiUnit(Dest, Unit);
+    }
+  }
+  return static_cast<size_t>(Dest - Start);
+}
+
+// The unit a 2- or 3-byte sequence stands for, or 0 when it is overlong (0 itself is ASCII and
+// never reaches here).
+char16_t DecodeShortSequence(const uint8_t* P, int32_t Length) {
+  if (Length == 2) {
+    const char16_t Unit = static_cast<char16_t>(((P[0] & 0x1F) << 6) | (P[1] & 0x3F));
+    return Unit >= 0x80 ? Unit : 0;
+  }
+  const char16_t Unit =
+      static_cast<char16_t>(((P[0] & 0x0F) << 12) | ((P[1] & 0x3F) << 6) | (P[2] & 0x3F));
+  return Unit >= 0x800 ? Unit : 0;
+}
+
+size_t Utf8ToCodepage(const char* Source, char* Dest, int32_t Codepage, bool& DefaultUsed,
+                      size_t Count) {
+  const auto* Src = reinterpret_cast<const uint8_t*>(Source);
+  const TCodepageTable* Table = nullptr;
+  char* const Start = Dest;
+  DefaultUsed = false;
+  size_t I = 0;
+  while (I < Count) {
+    while (Count - I >= 8) {
+      if (!AllAsciiBytes(LoadWord(Src + I))) break;
+      std::memcpy(Dest, Src + I, 8);
+      Dest += 8;
+      I += 8;
+    }
+    if (I == Count) break;
+    if (Src[I] < 0x80) {
+      *Dest++ = static_cast<char>(Src[I++]);
+      continue;
+    }
+    const size_t Left = Count - I;
+    const int32_t Length = xmlUtf8SequenceLength(Source + I, Left > 4 ? 4 : int32_t(Left));
+    // Characters beyond the Basic Multilingual Plane (4 bytes) have no place in a single-byte
+    // page; an ill-formed byte (length 1) is no character at all. Both get the default.
+    uint8_t Byte = 0;
+    if (Length == 2 || Length == 3) {
+      const char16_t Unit = DecodeShortSequence(Src + I, Length);
+      if (Unit != 0) {
+        if (!Table) Table = &CodepageTable(Codepage);
+        Byte = Table->Encode[Unit];
+      }
+    }
+    if (Byte == 0) {
+      Byte = static_cast<uint8_t>(cDefaultChar);
+      DefaultUsed = true;
+    }
+    *Dest++ = static_cast<char>(Byte);
+    I += static_cast<size_t>(Length);
+  }
+  return static_cast<size_t>(Dest - Start);
+}
+
+}  // namespace
+
+int32_t xmlCodepageToUtf8Buffer(const char* Source, char* Dest, int32_t Codepage, bool& LastWasCR,
+                                int32_t Count) {
+  if (Count <= 0) return 0;
+  return static_cast<int32_t>(
+      CodepageToUtf8(Source, Dest, Codepage, LastWasCR, static_cast<size_t>(Count)));
+}
+
+int32_t xmlUtf8ToCodepageBuffer(const char* Source, char* Dest, int32_t Codepage, bool& DefaultUsed,
+                                int32_t Count) {
+  if (Count <= 0) {
+    DefaultUsed = false;
+    return 0;
+  }
+  return static_cast<int32_t>(
+      Utf8ToCodepage(Source, Dest, Codepage, DefaultUsed, static_cast<size_t>(Count)));
+}
+
+Utf8String xmlCodepageToUtf8(std::string_view S, int32_t Codepage) {
+  if (S.empty()) return {};
+  Utf8String Result(WorstCaseSize(S.size(), 3), '\0');
+  bool LastWasCR = false;
+  CutTo(Result, CodepageToUtf8(S.data(), Result.data(), Codepage, LastWasCR, S.size()));
+  return Result;
+}
+
+AnsiString xmlUtf8ToCodepage(std::string_view S, int32_t Codepage) {
+  if (S.empty()) return {};
+  AnsiString Result(WorstCaseSize(S.size(), 1), '\0');
+  bool DefaultUsed = false;
+  CutTo(Result, Utf8ToCodepage(S.data(), Result.data(), Codepage, DefaultUsed, S.size()));
+  return Result;
+}
+
+}  // namespace xml

@@ -1,0 +1,107 @@
+#include "xml/text/SymbolIndex.h"
+
+#include <functional>
+
+namespace xml {
+
+namespace {
+
+// Binary search in the list sorted by CompareSymbol; the hint is the insertion point.
+class TSortedSymbolIndex final : public TSymbolIndex {
+ public:
+  const TSymbol* Find(std::string_view AText, uint64_t& AHint) const override {
+    int32_t Index = 0;
+    const bool Found = FList.Find(AText, Index);
+    AHint = static_cast<uint64_t>(Index);
+    return Found ? FList.Items(Index) : nullptr;
+  }
+  void Insert(const TSymbol* ASymbol, uint64_t AHint) override {
+    FList.Insert(static_cast<int32_t>(AHint), ASymbol);
+  }
+  // The list holds the symbols themselves, whose order does not depend on identifiers.
+  void Renumber(const std::vector<uint32_t>& /*ANewIDs*/) override {}
+  void Clear() override { FList.Clear(); }
+
+ private:
+  TSymbolList FList;
+};
+
+// Open addressing with linear probing. A slot holds an identifier (0: empty) and the text's hash,
+// which settles almost every mismatch without touching the symbol and lets the table grow
+// without hashing the texts again. The hint is the hash.
+class THashSymbolIndex final : public TSymbolIndex {
+ public:
+  explicit THashSymbolIndex(const std::vector<TSymbol*>& AByID) : FByID(AByID) {}
+
+  const TSymbol* Find(std::string_view AText, uint64_t& AHint) const override {
+    const uint32_t Hash = HashOf(AText);
+    AHint = Hash;
+    if (FSlots.empty()) return nullptr;
+    for (size_t I = Hash & Mask();; I = (I + 1) & Mask()) {
+      const TSlot& Slot = FSlots[I];
+      if (Slot.ID == 0) return nullptr;
+      if (Slot.Hash == Hash) {
+        const TSymbol* Candidate = FByID[Slot.ID - 1];
+        if (Candidate->View() == AText) return Candidate;
+      }
+    }
+  }
+
+  void Insert(const TSymbol* ASymbol, uint64_t AHint) override {
+    // Grow at three quarters full: probe runs stay short and a free slot always exists.
+    if ((FCount + 1) * 4 > FSlots.size() * 3) Grow();
+    Place({static_cast<uint32_t>(ASymbol->ID()), static_cast<uint32_t>(AHint)});
+    ++FCount;
+  }
+
+  void Renumber(const std::vector<uint32_t>& ANewIDs) override {
+    for (TSlot& Slot : FSlots)
+      if (Slot.ID != 0) Slot.ID = ANewIDs[Slot.ID];
+  }
+
+  void Clear() override {
+    FSlots = {};
+    FCount = 0;
+  }
+
+ private:
+  struct TSlot {
+    uint32_t ID;
+    uint32_t Hash;
+  };
+
+  static uint32_t HashOf(std::string_view AText) {
+    const uint64_t Full = std::hash<std::string_view>{}(AText);
+    return static_cast<uint32_t>(Full ^ (Full >> 32));
+  }
+
+  size_t Mask() const { return FSlots.size() - 1; }
+
+  void Place(TSlot ASlot) {
+    size_t I = ASlot.Hash & Mask();
+    while (FSlots[I].ID != 0) I = (I + 1) & Mask();
+    FSlots[I] = ASlot;
+  }
+
+  void Grow() {
+    // Allocate first: if that fails the index is left as it was.
+    std::vector<TSlot> Old(FSlots.empty() ? 64 : FSlots.size() * 2, TSlot{0, 0});
+    FSlots.swap(Old);
+    for (const TSlot& Slot : Old)
+      if (Slot.ID != 0) Place(Slot);
+  }
+
+  const std::vector<TSymbol*>& FByID;
+  std::vector<TSlot> FSlots;  // a power of two in size, or empty
+  size_t FCount = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TSymbolIndex> NewSymbolIndex(TSymbolIndexKind AKind,
+                                             const std::vector<TSymbol*>& AByID) {
+  if (AKind == ikSortedList) return std::make_unique<TSortedSymbolIndex>();
+  return std::make_unique<THashSymbolIndex>(AByID);
+}
+
+}  // namespace xml

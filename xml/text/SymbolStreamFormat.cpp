@@ -1,0 +1,143 @@
+// The symbol table's stream format, also written record by record inside the binary form of a
+// document: a count, then per symbol its style, its length and its bytes.
+#include <cstring>
+
+#include "xml/debug/Errors.h"
+#include "xml/text/StringTable.h"
+#include "xml/text/SymbolArena.h"
+#include "xml/text/SymbolIndex.h"
+
+namespace xml {
+
+namespace {
+
+constexpr size_t cMaxCardinalBytes = 5;  // 32 bits in groups of 7
+
+size_t EncodeCardinal(uint32_t AValue, uint8_t* Out) {
+  size_t N = 0;
+  while (AValue >= 0x80) {
+    Out[N++] = static_cast<uint8_t>(AValue | 0x80);
+    AValue >>= 7;
+  }
+  Out[N++] = static_cast<uint8_t>(AValue);
+  return N;
+}
+
+// Truncated data reads as the stream error that a short ReadBuffer raises.
+[[noreturn]] void RaiseTruncated() {
+  throw EReadError("Stream read error");
+}
+
+}  // namespace
+
+uint32_t xmlStreamReadCardinal(TStream& S) {
+  uint32_t Result = 0;
+  for (int Shift = 0;; Shift += 7) {
+    uint8_t Byte = 0;
+    S.ReadBuffer(&Byte, 1);
+    if (Shift == 28) {
+      // The fifth byte carries the top 4 bits and must end the number.
+      if (Byte & 0x80) throw EFileFormatError("invalid cardinal: more than five bytes");
+      if (Byte > 0x0F) throw EFileFormatError("invalid cardinal: value beyond 32 bits");
+    }
+    Result |= static_cast<uint32_t>(Byte & 0x7F) << Shift;
+    if ((Byte & 0x80) == 0) return Result;
+  }
+}
+
+void xmlStreamWriteCardinal(TStream& S, uint32_t AValue) {
+  uint8_t Buffer[cMaxCardinalBytes];
+  S.WriteBuffer(Buffer, static_cast<int32_t>(EncodeCardinal(AValue, Buffer)));
+}
+
+void xmlStreamWriteString(TStream& S, std::string_view AValue) {
+  if (AValue.empty()) return;
+  if (AValue.size() > static_cast<size_t>(INT32_MAX)) throw EWriteError("Stream write error");
+  S.WriteBuffer(AValue.data(), static_cast<int32_t>(AValue.size()));
+}
+
+void TSymbolTable::SaveSymbol(TStream& S, uint32_t ASymbolID) {
+  if (ASymbolID == 0) DoDebugOut(this, wsFail, "symbol ID <= 0");
+  const TSymbol* Symbol = SymbolAt(static_cast<int64_t>(ASymbolID) - 1);
+  uint8_t Header[2 * cMaxCardinalBytes];
+  size_t N = EncodeCardinal(Symbol->SymbolStyle(), Header);
+  N += EncodeCardinal(static_cast<uint32_t>(Symbol->CharCount()), Header + N);
+  S.WriteBuffer(Header, static_cast<int32_t>(N));
+  xmlStreamWriteString(S, Symbol->View());
+}
+
+void TSymbolTable::SaveToStream(TStream& S, int32_t ACount) {
+  // Checked before the first byte: a count that the records do not follow would leave a
+  // stream that cannot be read back.
+  if (ACount < 0) throw EListError(ListIndexErrorMessage(ACount));
+  if (ACount > SymbolCount()) throw EListError(ListIndexErrorMessage(SymbolCount()));
+  xmlStreamWriteCardinal(S, static_cast<uint32_t>(ACount));
+  for (int32_t ID = 1; ID <= ACount; ++ID) SaveSymbol(S, static_cast<uint32_t>(ID));
+}
+
+uint32_t TSymbolTable::LoadSymbol(TStream& S) {
+  const uint32_t Style = xmlStreamReadCardinal(S);
+  const uint32_t Length = xmlStreamReadCardinal(S);
+  // A hostile length must not become an allocation: it can be no longer than what is left.
+  if (Length > 0) {
+    const int64_t Remaining = static_cast<int64_t>(S.Size()) - S.Position();
+    if (static_cast<int64_t>(Length) > Remaining) RaiseTruncated();
+  }
+  TSymbol* Symbol = NewSymbol(Style, static_cast<int32_t>(Length));
+  const size_t Footprint = sizeof(TSymbol) + Length;
+  try {
+    S.ReadBuffer(Symbol->MutableFirst(), static_cast<int32_t>(Length));
+    Append(Symbol);
+  } catch (...) {
+    FArena->DiscardLast(Symbol, Footprint);
+    throw;
+  }
+  // An empty record names the empty string, which is never interned: it keeps its identifier
+  // but is neither indexed nor a duplicate of anything.
+  if (Length == 0) return static_cast<uint32_t>(Symbol->FID);
+
+  uint64_t Hint = 0;
+  if (FBySymbol->Find(Symbol->View(), Hint)) {
+    // The earlier symbol keeps answering AddString; this one is reachable by identifier only.
+    DoDebugOut(this, wsFail, "duplicate symbol!");
+  } else {
+    try {
+      FBySymbol->Insert(Symbol, Hint);
+    } catch (...) {
+      FByID.pop_back();
+      FArena->DiscardLast(Symbol, Footprint);
+      throw;
+    }
+  }
+  return static_cast<uint32_t>(Symbol->FID);
+}
+
+void TSymbolTable::LoadFromStream(TStream& S) {
+  Clear();
+  try {
+    // No room is reserved for the announced count: records are appended as they are read, and
+    // a count larger than the stream can hold stops at its end.
+    const uint32_t Count = xmlStreamReadCardinal(S);
+    for (uint32_t K = 0; K < Count; ++K) LoadSymbol(S);
+  } catch (...) {
+    // Identifiers from a half-read stream would name texts of nothing in particular.
+    Clear();
+    throw;
+  }
+}
+
+// Files go through memory in one piece, so that the many small reads and writes of the records
+// never reach the file system one by one.
+void TSymbolTable::SaveToFile(const Utf8String& AFileName) {
+  TFastMemStream Memory(4096);
+  SaveToStream(Memory, SymbolCount());
+  Memory.SaveToFile(AFileName);
+}
+
+void TSymbolTable::LoadFromFile(const Utf8String& AFileName) {
+  TFastMemStream Memory(0);
+  Memory.LoadFromFile(AFileName);
+  LoadFromStream(Memory);
+}
+
+}  // namespace xml
