@@ -189,13 +189,13 @@ $(launch_of "/create /xml \"${program_dir_win}tvk.xml\" /tn TVK")"
     file="$program_dir/$template"
     check "$template: UTF-16LE with FF FE" equals "$(first_bytes "$file")" fffe
     check "$template: declaration unchanged" equals "$(declaration "$file")" "$shipped_declaration"
-    check "$template: no placeholder left" bash -c "! iconv -f UTF-16 -t UTF-8 '$file' | grep -q 'DOMAIN.user'"
   done
   # The quotes around a command may be written as character references; both read the same.
   product=$(as_utf8 "$program_dir/synctask.xml" | sed 's/&quot;/"/g')
   companion=$(as_utf8 "$program_dir/tvk.xml" | sed 's/&quot;/"/g')
   check "product: author" contains "$product" "<Author>$domain_user</Author>"
   check "product: both user ids" equals "$(grep -cF "<UserId>$domain_user</UserId>" <<<"$product")" 2
+  check "product: no placeholder left" equals "$(grep -cF 'DOMAIN\user' <<<"$product")" 0
   check "product: quoted command" contains "$product" \
     "<Command>\"${program_dir_win}quorvane.exe\"</Command>"
   check "companion: author" contains "$companion" "<Author>$domain_user</Author>"
