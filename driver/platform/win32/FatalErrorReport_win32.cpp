@@ -35,10 +35,13 @@ namespace taskhelper {
 
 namespace {
 
+// The report must come out even when the module's path does not.
 std::u16string ModulePath(HMODULE AModule) {
-  wchar_t Path[MAX_PATH + 1] = {};
-  const DWORD Length = GetModuleFileNameW(AModule, Path, MAX_PATH + 1);
-  return std::u16string(Path, Path + (Length <= MAX_PATH ? Length : 0));
+  try {
+    return ModuleFilePath(AModule);
+  } catch (const std::exception&) {
+    return u"?";
+  }
 }
 
 std::u16string BaseName(const std::u16string& APath) {

@@ -88,18 +88,22 @@ void TWin32Platform::Sleep(uint32_t AMilliseconds) {
   ::Sleep(AMilliseconds);
 }
 
-std::u16string TWin32Platform::ModuleFileName() {
+std::u16string ModuleFilePath(void* AModule) {
   // MAX_PATH + 1 characters hold every ordinary path; a longer one is fetched whole, since a
   // cut-off path would name a different folder.
   std::wstring Buffer(MAX_PATH + 1, L'\0');
   for (;;) {
-    const DWORD Length =
-        GetModuleFileNameW(nullptr, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+    const DWORD Length = GetModuleFileNameW(static_cast<HMODULE>(AModule), Buffer.data(),
+                                            static_cast<DWORD>(Buffer.size()));
     if (Length == 0) RaiseLastOSError();
     if (Length < Buffer.size()) return FromWide(Buffer.data(), Length);
     if (Buffer.size() >= 32768) RaiseLastOSError();  // beyond the longest path Windows has
     Buffer.assign(Buffer.size() * 2, L'\0');
   }
+}
+
+std::u16string TWin32Platform::ModuleFileName() {
+  return ModuleFilePath(nullptr);
 }
 
 }  // namespace taskhelper

@@ -24,6 +24,10 @@ class TWin32Platform : public IPlatform {
   void ReportFatalError(const std::exception& AError) override;
 };
 
+// The full path of a loaded module's file (AModule is its handle; null means the program).
+// Raises xml::EOSError when the system cannot say.
+std::u16string ModuleFilePath(void* AModule);
+
 // The parts of the last-chance report, kept apart from the message box so they can be checked.
 struct TFatalErrorReport {
   std::u16string Title;
