@@ -1,0 +1,134 @@
+#include "xml/model/NodeList.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/model/ModelTestSupport.h"
+#include "xml/model/TreeWalk.h"
+
+namespace xml {
+namespace {
+
+using test::AddElement;
+using test::Names;
+
+// A declaration with version and encoding, then a root with one attribute and one child.
+std::unique_ptr<TXmlDocument> SmallDocument() {
+  auto Doc = TXmlDocument::CreateName("root");
+  Doc->Root()->AttributeAdd("id", "1");
+  AddElement(Doc->Root(), "child");
+  return Doc;
+}
+
+TNodeRefList WalkWithFindNext(const TNodeList& ARoots) {
+  TNodeRefList Visited;
+  for (TXmlNode* N = ARoots.FindFirst(); N; N = ARoots.FindNext(N)) Visited.push_back(N);
+  return Visited;
+}
+
+TNodeRefList WalkWithWalker(const TNodeList& ARoots) {
+  TNodeRefList Visited;
+  TNodeWalker Walker(ARoots);
+  for (TXmlNode* N = Walker.First(); N; N = Walker.Next(N)) Visited.push_back(N);
+  return Visited;
+}
+
+TEST(NodeList, WalksDocumentOrderWithAttributes) {
+  auto Doc = SmallDocument();
+  EXPECT_EQ(Names(WalkWithFindNext(Doc->RootNodes())), "xml version encoding root id child");
+  EXPECT_EQ(WalkWithWalker(Doc->RootNodes()), WalkWithFindNext(Doc->RootNodes()));
+  // The attribute's value node is not a child, so the walk does not enter it.
+  EXPECT_EQ(Doc->RootNodes().FindNext(Doc->Root()->Nodes(1)), nullptr);
+}
+
+TEST(NodeList, EmptyListAndOutOfRangeGiveNil) {
+  TNodeList Empty;
+  EXPECT_EQ(Empty.FindFirst(), nullptr);
+  EXPECT_EQ(Empty.FindNext(nullptr), nullptr);
+  EXPECT_EQ(Empty.LastSiblingOf(nullptr), nullptr);
+  auto Doc = SmallDocument();
+  const TNodeList& Roots = Doc->RootNodes();
+  EXPECT_EQ(Roots.Items(-1), nullptr);
+  EXPECT_EQ(Roots.Items(Roots.Count()), nullptr);
+  EXPECT_EQ(Roots.ByType(xeDocType), nullptr);
+  EXPECT_EQ(Roots.ByType(xeElement), Doc->Root());
+}
+
+TEST(NodeList, NextSiblingOfANodeOutsideTheListRaises) {
+  auto Doc = SmallDocument();
+  TElement Stray(Doc.get());
+  EXPECT_THROW(
+      {
+        try {
+          Doc->RootNodes().NextSiblingOf(&Stray);
+        } catch (const EXmlError& E) {
+          EXPECT_STREQ(E.what(), "index must be >= 0");
+          throw;
+        }
+      },
+      EXmlError);
+  // A node with a parent is looked up in its parent, whatever list is asked.
+  TNodeList Other;
+  TXmlNode* Id = Doc->Root()->Nodes(0);
+  EXPECT_EQ(Other.NextSiblingOf(Id), Doc->Root()->Nodes(1));
+}
+
+TEST(NodeList, ChangesKeepOrderAndOwnership) {
+  auto Doc = TXmlDocument::Create();
+  TNodeList List;
+  for (int I = 0; I < 100; ++I)
+    List.Add(TXmlNode::CreateWithName<TElement>(Doc.get(), std::to_string(I)));
+  List.Insert(0, TXmlNode::CreateWithName<TElement>(Doc.get(), "first"));
+  List.Insert(List.Count(), TXmlNode::CreateWithName<TElement>(Doc.get(), "last"));
+  List.Delete(1);                                     // "0"
+  std::unique_ptr<TXmlNode> Taken = List.Extract(1);  // "1"
+  List.Exchange(0, List.Count() - 1);
+  List.Pack();
+  EXPECT_EQ(Taken->Name(), "1");
+  ASSERT_EQ(List.Count(), 100);
+  EXPECT_EQ(List.Items(0)->Name(), "last");
+  EXPECT_EQ(List.Items(1)->Name(), "2");
+  EXPECT_EQ(List.Items(98)->Name(), "99");
+  EXPECT_EQ(List.Items(99)->Name(), "first");
+  EXPECT_EQ(List.IndexOf(Taken.get()), -1);
+
+  for (int Bad : {-1, 101}) {
+    EXPECT_THROW(List.Insert(Bad, std::make_unique<TElement>(Doc.get())), EListError);
+  }
+  EXPECT_THROW(List.Delete(100), EListError);
+  EXPECT_THROW(List.Extract(-1), EListError);
+  EXPECT_THROW(List.Exchange(0, 100), EListError);
+  EXPECT_EQ(List.Count(), 100);
+  List.Clear();
+  EXPECT_EQ(List.Count(), 0);
+  EXPECT_EQ(List.begin() != List.end(), false);
+}
+
+TEST(NodeWalker, FollowsChangesMadeBetweenSteps) {
+  // A tree a(b(c, d), e) at the top level beside a comment; the walker must give what FindNext
+  // gives, also when the tree changes under it.
+  auto Doc = TXmlDocument::Create();
+  TElement* A = Doc->Root();
+  A->SetName("a");
+  TElement* B = AddElement(A, "b");
+  AddElement(B, "c");
+  TElement* D = AddElement(B, "d");
+  AddElement(A, "e");
+  Doc->SetCommentString("note");
+
+  TNodeWalker Walker(Doc->RootNodes());
+  TNodeRefList Visited;
+  for (TXmlNode* N = Walker.First(); N; N = Walker.Next(N)) {
+    Visited.push_back(N);
+    if (N == D) {
+      // Siblings inserted before the current node and before an ancestor shift every position.
+      B->NodeInsert(0, TXmlNode::CreateWithName<TElement>(Doc.get(), "early"));
+      A->NodeInsert(0, TXmlNode::CreateWithName<TElement>(Doc.get(), "earlier"));
+      // A child added to the current node is visited next.
+      AddElement(D, "inner");
+    }
+  }
+  EXPECT_EQ(Names(Visited), "a b c d inner e Comment");
+}
+
+}  // namespace
+}  // namespace xml

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reading/ParserSource.h"
+#include "xml/text/Encodings.h"
+
+namespace xml {
+namespace {
+
+struct TExpectedMessage {
+  TWarnStyle Style;
+  std::string Text;
+};
+
+// Piece sizes that put a chunk border at every byte, every second byte, at odd places, or
+// nowhere at all.
+const std::vector<std::vector<int32_t>> cPieceSizes = {{1}, {2}, {3}, {5, 1, 4}, {7}, {}};
+
+std::string Utf16(std::u16string_view Units, bool ABigEndian) {
+  std::string Bytes;
+  for (char16_t U : Units) {
+    const char Hi = static_cast<char>(U >> 8);
+    const char Lo = static_cast<char>(U & 0xFF);
+    Bytes += ABigEndian ? std::string{Hi, Lo} : std::string{Lo, Hi};
+  }
+  return Bytes;
+}
+
+TEST(XmlParserDecoding, RecognisesTheEncodingFromTheFirstBytes) {
+  struct TCase {
+    std::string Input;
+    TStringEncoding Encoding;
+    int32_t BomLen;  // 0: no row matched
+    bool HasBOM;
+    std::string Text;
+    std::vector<TExpectedMessage> Messages;
+  };
+  const std::string Nuls(8, '\0');
+  const TCase Cases[] = {
+      // Row 7, not row 3: the third and fourth bytes are no zeros.
+      {std::string("\xFF\xFE<\0?\0x\0", 8),
+       seUTF16LE,
+       2,
+       true,
+       "<?x",
+       {{wsInfo, "BOM with encoding utf-16"}}},
+      {std::string("\xFE\xFF\0<\0?\0x", 8),
+       seUTF16BE,
+       2,
+       true,
+       "<?x",
+       {{wsInfo, "BOM with encoding unicodeFFFE"}}},
+      {"\xEF\xBB\xBF<a/>", seUTF8, 3, true, "<a/>", {{wsInfo, "BOM with encoding utf-8"}}},
+      {"<?xml v", seAnsi, 4, false, "<?xml v", {}},
+      {std::string("<\0?\0x\0", 6), seUTF16LE, 4, false, "<?x", {}},
+      {std::string("\0<\0?\0x", 6), seUTF16BE, 4, false, "<?x", {}},
+      {"<root>", seUTF8, 0, false, "<root>", {{wsWarn, "unknown encoding"}}},
+      {Nuls, seUTF8, 0, false, Nuls, {{wsWarn, "unknown encoding"}}},
+      {"<a/>", seAnsi, 0, false, "", {{wsWarn, "stream terminated prematurely at pos 4"}}},
+      {"", seAnsi, 0, false, "", {{wsWarn, "stream terminated prematurely at pos 0"}}},
+      {std::string("\0\0\xFE\xFF\0\0\0<", 8),
+       seUTF32BE,
+       4,
+       true,
+       "",
+       {{wsFail, "unsupported encoding (utf-32BE)"}}},
+      {std::string("\xFF\xFE\0\0<\0\0\0", 8),
+       seUTF32LE,
+       4,
+       true,
+       "",
+       {{wsFail, "unsupported encoding (utf-32)"}}},
+      {std::string("\0\0\xFF\xFE\0\0<\0", 8),
+       seUCS4_2143,
+       4,
+       true,
+       "",
+       {{wsFail, "unsupported encoding (ucs4_2143)"}}},
+      // Row 5 comes before the two-byte mark of row 6.
+      {std::string("\xFE\xFF\0\0\0<\0\0", 8),
+       seUCS4_3412,
+       4,
+       true,
+       "",
+       {{wsFail, "unsupported encoding (ucs4_3412)"}}},
+      {std::string("<\0\0\0?\0\0\0", 8),
+       seUTF32LE,
+       4,
+       false,
+       "",
+       {{wsFail, "unsupported encoding (utf-32)"}}},
+      {"\x4C\x6F\xA7\x94\x93", seEBCDIC, 4, false, "", {{wsFail, "unsupported encoding (ebcdic)"}}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(testing::PrintToString(C.Input));
+    TParserFixture F(C.Input, {}, TParserFixture::stDetect);
+    EXPECT_EQ(F.Parser.Encoding(), C.Encoding);
+    EXPECT_EQ(F.Parser.BomInfo().Len, C.BomLen);
+    EXPECT_EQ(F.Parser.BomInfo().HasBOM, C.HasBOM);
+    EXPECT_EQ(F.Parser.BomInfo().Encoding, C.BomLen > 0 ? C.Encoding : seAnsi);
+    EXPECT_EQ(F.ReadRest(), C.Text);
+    EXPECT_EQ(F.Parser.Position(), static_cast<int64_t>(C.Text.size()));
+    ASSERT_EQ(F.Log.Messages.size(), C.Messages.size());
+    for (size_t I = 0; I < C.Messages.size(); ++I) {
+      EXPECT_EQ(F.Log.Messages[I].Sender, &F.Parser);
+      EXPECT_EQ(F.Log.Messages[I].Style, C.Messages[I].Style);
+      EXPECT_EQ(F.Log.Messages[I].Text, C.Messages[I].Text);
+    }
+  }
+}
+
+TEST(XmlParserDecoding, AHundredByteUtf16FileGivesFortyNineBytes) {
+  std::u16string Units = u"<?";
+  while (Units.size() < 49) Units += u'a';
+  const std::string File = "\xFF\xFE" + Utf16(Units, false);
+  ASSERT_EQ(File.size(), 100u);
+  TParserFixture Even(File, {}, TParserFixture::stDetect);
+  EXPECT_EQ(Even.ReadRest(), "<?" + std::string(47, 'a'));
+
+  // An odd byte count: the cut unit at the end is dropped, nothing else.
+  TParserFixture Odd(File + "b", {}, TParserFixture::stDetect);
+  EXPECT_EQ(Odd.ReadRest(), "<?" + std::string(47, 'a'));
+}
+
+TEST(XmlParserDecoding, ChunkBordersChangeNothing) {
+  // Line ends of every kind, characters of two, three and four UTF-8 bytes, a lone surrogate of
+  // each half, and a CR as the very last character.
+  const std::u16string Units =
+      u"<?x a\r\nb\rc\n\r\r\nd\u00E9\u20AC\U0001F600e\xD800"
+      u"f\xDC00g\r\n\r\U0001F601\r";
+  const std::string Utf8Text = xmlUtf16ToUtf8(Units);
+  ASSERT_EQ(Utf8Text.substr(0, 15), "<?x a\nb\nc\n\n\nd\xC3\xA9");
+  struct TCase {
+    const char* Name;
+    std::string Input;
+    std::string Expected;
+  };
+  const TCase Cases[] = {
+      {"utf-8 with mark", "\xEF\xBB\xBF" + std::string("<?x a\r\nb\rc\n\r\r\nd\xC3\xA9\r"),
+       "<?x a\nb\nc\n\n\nd\xC3\xA9\n"},
+      {"utf-16le with mark", "\xFF\xFE" + Utf16(Units, false), Utf8Text},
+      {"utf-16be with mark", "\xFE\xFF" + Utf16(Units, true), Utf8Text},
+      {"utf-16le without mark", Utf16(Units, false), Utf8Text},
+      {"utf-16be odd length", "\xFE\xFF" + Utf16(Units, true) + "\x01", Utf8Text},
+      // A first half of a pair as the last unit of the stream is written alone.
+      {"utf-16le ends in a first half", "\xFF\xFE" + Utf16(u"<?ab\xD83D", false),
+       "<?ab\xED\xA0\xBD"},
+  };
+  for (const TCase& C : Cases) {
+    for (const std::vector<int32_t>& Pieces : cPieceSizes) {
+      SCOPED_TRACE(C.Name);
+      SCOPED_TRACE(testing::PrintToString(Pieces));
+      TParserFixture F(C.Input, Pieces, TParserFixture::stDetect);
+      EXPECT_EQ(F.ReadRest(), C.Expected);
+      EXPECT_EQ(F.Parser.Position(), static_cast<int64_t>(C.Expected.size()));
+    }
+  }
+}
+
+TEST(XmlParserDecoding, PositionAndLineNumberCountTheNormalisedText) {
+  // "a", CR | LF, "b", CR, CR LF, "c": the border falls between CR and LF.
+  for (const std::vector<int32_t>& Pieces : cPieceSizes) {
+    SCOPED_TRACE(testing::PrintToString(Pieces));
+    TParserFixture F("<r>a\r\nb\r\r\nc", Pieces);
+    EXPECT_EQ(F.Parser.Position(), 0);
+    EXPECT_EQ(F.Parser.LineNumber(), 0);
+    const std::string Expected = "<r>a\nb\n\nc";
+    int64_t Lines = 0;
+    for (size_t I = 0; I < Expected.size(); ++I) {
+      EXPECT_EQ(F.Parser.NextChar(), Expected[I]);
+      if (Expected[I] == '\n') ++Lines;
+      EXPECT_EQ(F.Parser.Position(), static_cast<int64_t>(I + 1));
+      EXPECT_EQ(F.Parser.LineNumber(), Lines);
+      // Discarding consumed chunks must not lose count of them.
+      if (I % 2 == 0) F.Parser.Flush();
+      EXPECT_EQ(F.Parser.Position(), static_cast<int64_t>(I + 1));
+      EXPECT_EQ(F.Parser.LineNumber(), Lines);
+    }
+    EXPECT_EQ(F.Parser.NextChar(), 0);
+    EXPECT_TRUE(F.Parser.EndOfStream());
+  }
+}
+
+TEST(XmlParserDecoding, ADeclaredCodePageDecodesTheTextAfterTheDeclaration) {
+  const std::string Declaration = "<?xml version='1.0' encoding='windows-1252'?>";
+  struct TCase {
+    const char* Name;
+    std::string Input;
+    std::vector<int32_t> Pieces;
+    std::string Rest;  // expected after the declaration
+  };
+  const TCase Cases[] = {
+      {"one chunk", Declaration + "<a>\xE9</a>", {}, "<a>\xC3\xA9</a>"},
+      {"small chunks", Declaration + "<a>\xE9\x80</a>", {3}, "<a>\xC3\xA9\xE2\x82\xAC</a>"},
+      // The chunk holding the rest starts with the LF of a CR LF whose CR ended the
+      // declaration's chunk; decoding it again must still drop that LF, and only that one.
+      {"after a split CR LF",
+       Declaration + "\r\n\xE9\r",
+       {static_cast<int32_t>(Declaration.size()) + 1, 64},
+       "\n\xC3\xA9\n"},
+      // The latest chunk ends in a CR: decoding it again must not start in that state.
+      {"chunk ending in CR",
+       Declaration + "\n\xE9\r\nz",
+       {static_cast<int32_t>(Declaration.size()), 3, 64},
+       "\n\xC3\xA9\nz"},
+      // UTF-8 before the position in the same chunk stays as it was read.
+      {"utf-8 before the declaration",
+       "\xEF\xBB\xBF<!--\xC3\xA9-->" + Declaration + "\xE9",
+       {},
+       "\xC3\xA9"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TParserFixture F(C.Input, C.Pieces, TParserFixture::stDetect);
+    const std::string Head = F.Parser.ReadStringUntil("?>");
+    EXPECT_TRUE(Head.ends_with("1252'")) << Head;
+    F.Parser.SetEncoding(seAnsi);
+    F.Parser.SetCodePage(1252);
+    EXPECT_EQ(F.Parser.CodePage(), 1252);
+    const int64_t At = F.Parser.Position();
+    EXPECT_EQ(F.ReadRest(), C.Rest);
+    EXPECT_EQ(F.Parser.Position(), At + static_cast<int64_t>(C.Rest.size()));
+  }
+}
+
+TEST(XmlParserDecoding, SwitchingBetweenUtf16AndByteEncodingsKeepsThePosition) {
+  // A UTF-16BE document naming its own encoding reads the same before and after.
+  const std::u16string Text = u"<?xml encoding='unicodeFFFE'?><a>\u00E9\u4E2D</a>";
+  for (const std::vector<int32_t>& Pieces : cPieceSizes) {
+    SCOPED_TRACE(testing::PrintToString(Pieces));
+    TParserFixture F("\xFE\xFF" + Utf16(Text, true), Pieces, TParserFixture::stDetect);
+    F.Parser.ReadStringUntil("?>");
+    F.Parser.SetEncoding(seUTF16BE);
+    F.Parser.SetCodePage(1201);
+    EXPECT_EQ(F.ReadRest(), "<a>\xC3\xA9\xE4\xB8\xAD</a>");
+  }
+
+  // A UTF-16 document whose declaration names no encoding is read as UTF-8 from there on: the
+  // bytes after the declaration, not the ones a whole-chunk decoding would shift in.
+  TParserFixture Wide("\xFF\xFE" + Utf16(u"<?xml?><a/>", false), {}, TParserFixture::stDetect);
+  Wide.Parser.ReadStringUntil("?>");
+  Wide.Parser.SetEncoding(seUTF8);
+  Wide.Parser.SetCodePage(65001);
+  EXPECT_EQ(Wide.ReadRest(), std::string("<\0a\0/\0>\0", 8));
+
+  // The other way the text gets shorter than the position; the rest is still read in place.
+  TParserFixture Narrow(std::string("<?xml?>a\0b\0", 11), {}, TParserFixture::stDetect);
+  Narrow.Parser.ReadStringUntil("?>");
+  Narrow.Parser.SetEncoding(seUTF16LE);
+  Narrow.Parser.SetCodePage(1200);
+  EXPECT_EQ(Narrow.Parser.Position(), 7);
+  EXPECT_EQ(Narrow.ReadRest(), "ab");
+}
+
+TEST(XmlParserDecoding, SetCodePageAtTheEndChangesNothing) {
+  TParserFixture F("<?xml?>", {}, TParserFixture::stDetect);
+  EXPECT_EQ(F.ReadRest(), "<?xml?>");
+  F.Parser.SetEncoding(seUTF16LE);
+  F.Parser.SetCodePage(1200);
+  EXPECT_EQ(F.Parser.NextChar(), 0);
+  EXPECT_TRUE(F.Parser.EndOfStream());
+  EXPECT_EQ(F.Parser.Position(), 7);
+}
+
+TEST(XmlParserDecoding, BinarySignatureNeedsFiveBytes) {
+  EXPECT_TRUE(TParserFixture("$BXM\x01").Parser.IsBinaryXml());
+  EXPECT_FALSE(TParserFixture("$BXM").Parser.IsBinaryXml());
+  EXPECT_FALSE(TParserFixture("$BXL\x01").Parser.IsBinaryXml());
+  // Also from a source that delivers a byte at a time.
+  EXPECT_TRUE(TParserFixture("$BXM\x01\x02", {1}).Parser.IsBinaryXml());
+}
+
+}  // namespace
+}  // namespace xml

@@ -1,0 +1,302 @@
+#include "xml/document/XmlDocument.h"
+
+#include <string>
+#include <typeinfo>
+#include <utility>
+
+#include "xml/model/TreeWalk.h"
+
+namespace xml {
+
+TXmlDocument::TXmlDocument(TComponent* AOwner) : TXmlDocument(AOwner, false, false, true, "") {}
+
+TXmlDocument::TXmlDocument(TComponent* AOwner, bool HasDeclaration, bool HasDocType, bool HasRoot,
+                           const Utf8String& ARootName)
+    : TDebugComponent(AOwner), FSymbolTable(std::make_unique<TSymbolTable>(this)) {
+  FHasDeclaration = HasDeclaration;
+  FHasDocType = HasDocType;
+  FHasRoot = HasRoot;
+  FRootName = ARootName;
+  ApplyDefaultSettings();
+  ResetContent(FHasDeclaration, FHasDocType, FHasRoot);
+}
+
+TXmlDocument::~TXmlDocument() {
+  // The nodes first: they belong to this document and name their text through its table.
+  FRootNodes.Clear();
+  FSymbolTable.reset();
+}
+
+std::unique_ptr<TXmlDocument> TXmlDocument::Create(TComponent* AOwner) {
+  return std::make_unique<TXmlDocument>(AOwner);
+}
+
+std::unique_ptr<TXmlDocument> TXmlDocument::CreateName(const Utf8String& ARootName,
+                                                       TComponent* AOwner) {
+  return CreateEx(AOwner, true, false, true, ARootName);
+}
+
+std::unique_ptr<TXmlDocument> TXmlDocument::CreateEx(TComponent* AOwner, bool HasDeclaration,
+                                                     bool HasDocType, bool HasRoot,
+                                                     const Utf8String& ARootName) {
+  return std::make_unique<TXmlDocument>(AOwner, HasDeclaration, HasDocType, HasRoot, ARootName);
+}
+
+void TXmlDocument::ApplyDefaultSettings() {
+  const TXmlDocumentDefaults& Defaults = xmlDocumentDefaults();
+  FDirectCloseTag = Defaults.DirectCloseTag;
+  FDropCommentsOnParse = Defaults.DropCommentsOnParse;
+  FEolStyle = Defaults.EolStyle;
+  FExternalEncoding = Defaults.ExternalEncoding;
+  FFixStructuralErrors = Defaults.FixStructuralErrors;
+  FFloatAllowScientific = Defaults.FloatAllowScientific;
+  FFloatSignificantDigits = Defaults.FloatSignificantDigits;
+  FIndentString = Defaults.IndentString;
+  FNodeClosingStyle = Defaults.NodeClosingStyle;
+  FSplitSecondDigits = Defaults.SplitSecondDigits;
+  FXmlFormat = Defaults.XmlFormat;
+  FUseLocalBias = Defaults.UseLocalBias;
+  FWriteOnDefault = Defaults.WriteOnDefault;
+  FBinaryMethod = Defaults.BinaryMethod;
+  FAesKeyHex = Defaults.AesKeyHex;
+}
+
+// --- content ---
+
+void TXmlDocument::ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot) {
+  // The nodes go before the symbols they name.
+  FRootNodes.Clear();
+  FSymbolTable->Clear();
+  if (HasDeclaration) {
+    auto Declaration = std::make_unique<TDeclaration>(this);
+    Declaration->SetVersion("1.0");
+    Declaration->SetEncoding("utf-8");
+    FRootNodes.Add(std::move(Declaration));
+  }
+  if (HasDocType) {
+    auto DocType = std::make_unique<TDocType>(this);
+    DocType->SetName(FRootName);
+    DocType->ExternalID()->SetValue("SYSTEM");
+    FRootNodes.Add(std::move(DocType));
+  }
+  if (HasRoot) {
+    std::unique_ptr<TXmlNode> Root = RootNodeClass()(this);
+    Root->SetName(FRootName);
+    FRootNodes.Add(std::move(Root));
+  }
+}
+
+void TXmlDocument::Clear() {
+  ResetContent(FHasDeclaration, FHasDocType, FHasRoot);
+}
+
+void TXmlDocument::New() {
+  FHasDeclaration = true;
+  Clear();
+}
+
+TDeclaration* TXmlDocument::LeadingDeclaration() const {
+  TXmlNode* First = FRootNodes.Items(0);
+  return First && First->ElementType() == xeDeclaration ? static_cast<TDeclaration*>(First)
+                                                        : nullptr;
+}
+
+TDeclaration* TXmlDocument::EnsureDeclaration() {
+  if (TDeclaration* Existing = LeadingDeclaration()) return Existing;
+  auto Declaration = std::make_unique<TDeclaration>(this);
+  TDeclaration* Result = Declaration.get();
+  FRootNodes.Insert(0, std::move(Declaration));
+  return Result;
+}
+
+TContainerNode* TXmlDocument::RootContainerByIndex(int32_t Index) const {
+  if (Index < 0) return nullptr;
+  for (TXmlNode* Node : FRootNodes)
+    if (TContainerNode* Container = Node->AsContainer())
+      if (Index-- == 0) return Container;
+  return nullptr;
+}
+
+int32_t TXmlDocument::RootContainerCount() const {
+  int32_t Count = 0;
+  for (TXmlNode* Node : FRootNodes)
+    if (Node->AsContainer()) ++Count;
+  return Count;
+}
+
+TElement* TXmlDocument::Root() const {
+  return static_cast<TElement*>(FRootNodes.ByType(xeElement));
+}
+
+TDeclaration* TXmlDocument::Declaration() const {
+  return static_cast<TDeclaration*>(FRootNodes.ByType(xeDeclaration));
+}
+
+TDocType* TXmlDocument::DocType() const {
+  return static_cast<TDocType*>(FRootNodes.ByType(xeDocType));
+}
+
+TStyleSheet* TXmlDocument::StyleSheet() {
+  if (TXmlNode* Existing = FRootNodes.ByType(xeStylesheet))
+    return static_cast<TStyleSheet*>(Existing);
+  auto Sheet = std::make_unique<TStyleSheet>(this);
+  TStyleSheet* Result = Sheet.get();
+  FRootNodes.Insert(1, std::move(Sheet));
+  return Result;
+}
+
+bool TXmlDocument::IsEmpty() const {
+  const TElement* RootElement = Root();
+  return !RootElement || RootElement->IsClear();
+}
+
+void TXmlDocument::ForEach(TObject* Sender, const TXmlNodeEvent& AEvent) {
+  if (!AEvent || !Sender) return;
+  TNodeWalker Walker(FRootNodes);
+  for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) AEvent(Sender, Node);
+}
+
+void TXmlDocument::RemoveWhitespace() {
+  TNodeWalker Walker(FRootNodes);
+  for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) {
+    TContainerNode* Container = Node->AsContainer();
+    if (!Container) continue;
+    int32_t Index = 0;
+    while (Index < Container->NodeCount()) {
+      TXmlNode* Child = Container->Nodes(Index);
+      if (Child->ElementType() == xeWhiteSpace) {
+        Container->NodeDelete(Index);
+        continue;
+      }
+      // Only plain character data is trimmed: comments, CDATA and instructions keep their text.
+      if (typeid(*Child) == typeid(TCharData)) {
+        auto* Text = static_cast<TCharData*>(Child);
+        bool WasTrimmed = false;
+        const Utf8String Trimmed = xmlTrim(Text->StoredText(), WasTrimmed);
+        if (WasTrimmed && Trimmed.empty()) {
+          Container->NodeDelete(Index);
+          continue;
+        }
+        if (WasTrimmed) Text->SetCoreValue(Trimmed);
+      }
+      ++Index;
+    }
+  }
+  // At the top level the same two kinds go; top-level comments and instructions stay.
+  for (int32_t Index = FRootNodes.Count() - 1; Index >= 0; --Index) {
+    const TXmlNode* Node = FRootNodes.Items(Index);
+    if (Node->ElementType() == xeWhiteSpace || typeid(*Node) == typeid(TCharData))
+      FRootNodes.Delete(Index);
+  }
+}
+
+// --- settings with effects on the content ---
+
+Utf8String TXmlDocument::Charset() const {
+  const TDeclaration* Declaration = LeadingDeclaration();
+  return Declaration ? Declaration->Encoding() : Utf8String();
+}
+
+void TXmlDocument::SetCharset(const Utf8String& AValue) {
+  if (AValue.empty() || AValue == Charset()) return;
+  EnsureDeclaration()->SetEncoding(AValue);
+  FExternalCodePage = xmlCharsetToCodepage(AValue, 65001);
+  FExternalEncoding = xmlCharsetToStringEncoding(AValue);
+}
+
+Utf8String TXmlDocument::VersionString() const {
+  const TDeclaration* Declaration = LeadingDeclaration();
+  return Declaration ? Declaration->Version() : Utf8String();
+}
+
+void TXmlDocument::SetVersionString(const Utf8String& AValue) {
+  if (AValue == VersionString()) return;
+  if (TDeclaration* Declaration = LeadingDeclaration()) {
+    Declaration->SetVersion(AValue);
+    return;
+  }
+  if (!AValue.empty()) EnsureDeclaration()->SetVersion(AValue);
+}
+
+Utf8String TXmlDocument::CommentString() const {
+  const TXmlNode* Comment = FRootNodes.ByType(xeComment);
+  return Comment ? Comment->Value() : Utf8String();
+}
+
+void TXmlDocument::SetCommentString(const Utf8String& AValue) {
+  TXmlNode* Comment = FRootNodes.ByType(xeComment);
+  if (!Comment) {
+    if (AValue.empty()) return;
+    auto Created = std::make_unique<TComment>(this);
+    Comment = Created.get();
+    FRootNodes.Insert(1, std::move(Created));
+  }
+  Comment->SetValue(AValue);
+}
+
+void TXmlDocument::SetExternalEncoding(TStringEncoding AValue) {
+  if (AValue >= cStringEncodingCodepages.size()) {
+    DoDebugOut(this, wsFail,
+               "external encoding \"" + std::to_string(AValue) +
+                   "\" is not allowed (use ExternalCodepage)");
+    return;
+  }
+  const int32_t Codepage = cStringEncodingCodepages[AValue];
+  if (Codepage == 0) {
+    DoDebugOut(this, wsFail,
+               "external encoding \"" + Utf8String(cStringEncodingCharsets[AValue]) +
+                   "\" is not allowed (use ExternalCodepage)");
+    return;
+  }
+  FExternalEncoding = AValue;
+  FExternalCodePage = Codepage;
+  EnsureDeclaration()->SetEncoding(Utf8String(cStringEncodingCharsets[AValue]));
+}
+
+void TXmlDocument::SetExternalCodepage(int32_t AValue) {
+  if (AValue == FExternalCodePage) return;
+  const TCodepageInfo* Found = nullptr;
+  for (const TCodepageInfo& Info : cCodepageInfo)
+    if (Info.Codepage == AValue) {
+      Found = &Info;
+      break;
+    }
+  if (!Found) {
+    DoDebugOut(this, wsFail, "external codepage \"" + std::to_string(AValue) + "\" not found");
+    return;
+  }
+  FExternalCodePage = AValue;
+  FExternalEncoding = seAnsi;
+  for (int Encoding = seAnsi; Encoding <= seEBCDIC; ++Encoding)
+    if (cStringEncodingCodepages[Encoding] == AValue) {
+      FExternalEncoding = static_cast<TStringEncoding>(Encoding);
+      break;
+    }
+  EnsureDeclaration()->SetEncoding(Utf8String(Found->Name));
+}
+
+void TXmlDocument::SetXmlFormat(TXmlFormatType AValue) {
+  if (AValue == FXmlFormat) return;
+  if (FXmlFormat == xfPreserve) RemoveWhitespace();
+  FXmlFormat = AValue;
+}
+
+void TXmlDocument::SetPreserveWhiteSpace(bool AValue) {
+  if (AValue) SetXmlFormat(xfPreserve);
+}
+
+// --- notifications ---
+
+void TXmlDocument::NotifyNodeNew(TXmlNode* Node) {
+  if (FOnNodeNew) FOnNodeNew(this, Node);
+}
+
+void TXmlDocument::NotifyNodeLoaded(TXmlNode* Node) {
+  if (FOnNodeLoaded) FOnNodeLoaded(this, Node);
+}
+
+void TXmlDocument::ReportProgress(int64_t Position) {
+  if (FOnProgress) FOnProgress(this, Position);
+}
+
+}  // namespace xml

@@ -1,0 +1,182 @@
+#pragma once
+// TXmlDocument: the XML document. It owns the top-level nodes and the symbol table in which
+// every name and value of its nodes is interned, it is the owner every node refers to, and it
+// carries the settings for parsing, writing and value conversion.
+//
+// This header also gathers the library's public types for its users.
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "xml/debug/Debug.h"
+#include "xml/debug/Errors.h"
+#include "xml/document/Settings.h"
+#include "xml/model/CharData.h"
+#include "xml/model/Containers.h"
+#include "xml/model/DocType.h"
+#include "xml/model/Entities.h"
+#include "xml/model/Node.h"
+#include "xml/model/NodeList.h"
+#include "xml/model/NodeTypes.h"
+#include "xml/text/Encodings.h"
+#include "xml/text/Escape.h"
+#include "xml/text/Streams.h"
+#include "xml/text/StringTable.h"
+#include "xml/text/Types.h"
+
+namespace xml {
+
+using TXmlNodeEvent = std::function<void(TObject* Sender, TXmlNode* ANode)>;
+using TXmlProgressEvent = std::function<void(TObject* Sender, int64_t Position)>;
+
+class TXmlDocument : public TDebugComponent {
+ public:
+  // No declaration, no document type, a root element with an empty name.
+  explicit TXmlDocument(TComponent* AOwner = nullptr);
+  // The general constructor: what Clear creates is decided here, once.
+  TXmlDocument(TComponent* AOwner, bool HasDeclaration, bool HasDocType, bool HasRoot,
+               const Utf8String& ARootName);
+  ~TXmlDocument() override;
+  const char* ClassName() const override { return "TXmlDocument"; }
+
+  static std::unique_ptr<TXmlDocument> Create(TComponent* AOwner = nullptr);
+  // A declaration and a root element named ARootName.
+  static std::unique_ptr<TXmlDocument> CreateName(const Utf8String& ARootName,
+                                                  TComponent* AOwner = nullptr);
+  static std::unique_ptr<TXmlDocument> CreateEx(TComponent* AOwner, bool HasDeclaration,
+                                                bool HasDocType, bool HasRoot,
+                                                const Utf8String& ARootName);
+
+  // --- content ---
+  // Empties the document and creates what the constructor asked for; settings stay.
+  virtual void Clear();
+  // As Clear, with a declaration from now on.
+  virtual void New();
+  void ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot);
+  // The declaration at position 0, inserted first when there is none.
+  virtual TDeclaration* EnsureDeclaration();
+  // The class of the root element that Clear creates.
+  virtual TNodeClass RootNodeClass() const { return NodeClassOf<TElement>(); }
+  virtual TContainerNode* RootContainerByIndex(int32_t Index) const;
+  virtual int32_t RootContainerCount() const;
+
+  TNodeList& RootNodes() { return FRootNodes; }
+  const TNodeList& RootNodes() const { return FRootNodes; }
+  int32_t RootNodeCount() const { return FRootNodes.Count(); }
+  // The first root node of each kind, nil when none.
+  TElement* Root() const;
+  TDeclaration* Declaration() const;
+  TDocType* DocType() const;
+  // The style sheet instruction, inserted at position 1 when there is none (which needs at
+  // least one root node: an empty document raises EListError).
+  TStyleSheet* StyleSheet();
+
+  // True when there is no root element or it has no name, value or children.
+  bool IsEmpty() const;
+  // Document order over all nodes, attributes included.
+  TXmlNode* FindFirst() const { return FRootNodes.FindFirst(); }
+  TXmlNode* FindNext(const TXmlNode* ANode) const { return FRootNodes.FindNext(ANode); }
+  // Calls AEvent(Sender, node) for every node in document order; nothing without AEvent or
+  // Sender. The handler may change the tree below and after the node it is given.
+  void ForEach(TObject* Sender, const TXmlNodeEvent& AEvent);
+  // Drops the white-space nodes and trims the character data of the whole tree.
+  void RemoveWhitespace();
+
+  // --- settings with effects on the content ---
+  Utf8String Charset() const;
+  void SetCharset(const Utf8String& AValue);
+  Utf8String VersionString() const;
+  void SetVersionString(const Utf8String& AValue);
+  Utf8String CommentString() const;
+  void SetCommentString(const Utf8String& AValue);
+  TStringEncoding ExternalEncoding() const { return FExternalEncoding; }
+  void SetExternalEncoding(TStringEncoding AValue);
+  int32_t ExternalCodepage() const { return FExternalCodePage; }
+  void SetExternalCodepage(int32_t AValue);
+  TXmlFormatType XmlFormat() const { return FXmlFormat; }
+  void SetXmlFormat(TXmlFormatType AValue);
+  bool PreserveWhiteSpace() const { return FXmlFormat == xfPreserve; }
+  // True selects xfPreserve; false changes nothing.
+  void SetPreserveWhiteSpace(bool AValue);
+
+  // --- plain settings ---
+  TSymbolTable* SymbolTable() const { return FSymbolTable.get(); }
+  const TBomInfo& ExternalBomInfo() const { return FExternalBomInfo; }
+  const Utf8String& DirectCloseTag() const { return FDirectCloseTag; }
+  TEolStyle EolStyle() const { return FEolStyle; }
+  void SetEolStyle(TEolStyle AValue) { FEolStyle = AValue; }
+  const Utf8String& IndentString() const { return FIndentString; }
+  void SetIndentString(const Utf8String& AValue) { FIndentString = AValue; }
+  TNodeClosingStyle NodeClosingStyle() const { return FNodeClosingStyle; }
+  void SetNodeClosingStyle(TNodeClosingStyle AValue) { FNodeClosingStyle = AValue; }
+  bool DropCommentsOnParse() const { return FDropCommentsOnParse; }
+  void SetDropCommentsOnParse(bool AValue) { FDropCommentsOnParse = AValue; }
+  bool FixStructuralErrors() const { return FFixStructuralErrors; }
+  void SetFixStructuralErrors(bool AValue) { FFixStructuralErrors = AValue; }
+  bool AbortParsing() const { return FAbortParsing; }
+  void SetAbortParsing(bool AValue) { FAbortParsing = AValue; }
+  bool WriteOnDefault() const { return FWriteOnDefault; }
+  void SetWriteOnDefault(bool AValue) { FWriteOnDefault = AValue; }
+  bool FloatAllowScientific() const { return FFloatAllowScientific; }
+  void SetFloatAllowScientific(bool AValue) { FFloatAllowScientific = AValue; }
+  int32_t FloatSignificantDigits() const { return FFloatSignificantDigits; }
+  void SetFloatSignificantDigits(int32_t AValue) { FFloatSignificantDigits = AValue; }
+  int32_t SplitSecondDigits() const { return FSplitSecondDigits; }
+  void SetSplitSecondDigits(int32_t AValue) { FSplitSecondDigits = AValue; }
+  bool UseLocalBias() const { return FUseLocalBias; }
+  void SetUseLocalBias(bool AValue) { FUseLocalBias = AValue; }
+  TXmlBinaryMethod BinaryMethod() const { return FBinaryMethod; }
+  void SetBinaryMethod(TXmlBinaryMethod AValue) { FBinaryMethod = AValue; }
+  const Utf8String& AesKeyHex() const { return FAesKeyHex; }
+  void SetAesKeyHex(const Utf8String& AValue) { FAesKeyHex = AValue; }
+
+  // --- notifications ---
+  const TXmlNodeEvent& OnNodeNew() const { return FOnNodeNew; }
+  void SetOnNodeNew(TXmlNodeEvent AValue) { FOnNodeNew = std::move(AValue); }
+  const TXmlNodeEvent& OnNodeLoaded() const { return FOnNodeLoaded; }
+  void SetOnNodeLoaded(TXmlNodeEvent AValue) { FOnNodeLoaded = std::move(AValue); }
+  const TXmlProgressEvent& OnProgress() const { return FOnProgress; }
+  void SetOnProgress(TXmlProgressEvent AValue) { FOnProgress = std::move(AValue); }
+  // Each calls its handler with the document as sender, when one is assigned.
+  void NotifyNodeNew(TXmlNode* Node);
+  void NotifyNodeLoaded(TXmlNode* Node);
+  void ReportProgress(int64_t Position);
+
+ protected:
+  // Copies the module-level defaults into the settings.
+  void ApplyDefaultSettings();
+
+  TNodeList FRootNodes;
+  std::unique_ptr<TSymbolTable> FSymbolTable;
+  bool FAbortParsing = false;
+  Utf8String FDirectCloseTag;
+  bool FDropCommentsOnParse = false;
+  TEolStyle FEolStyle = esCRLF;
+  bool FFloatAllowScientific = true;
+  int32_t FFloatSignificantDigits = 6;
+  TBomInfo FExternalBomInfo{};
+  int32_t FExternalCodePage = 0;
+  TStringEncoding FExternalEncoding = seUTF8;
+  bool FFixStructuralErrors = false;
+  bool FHasDeclaration = false;
+  bool FHasDocType = false;
+  bool FHasRoot = false;
+  Utf8String FIndentString;
+  TNodeClosingStyle FNodeClosingStyle = ncClose;
+  Utf8String FRootName;
+  int32_t FSplitSecondDigits = 0;
+  TXmlFormatType FXmlFormat = xfPreserve;
+  bool FUseLocalBias = false;
+  bool FWriteOnDefault = true;
+  TXmlBinaryMethod FBinaryMethod = bmDefault;
+  Utf8String FAesKeyHex;
+  TXmlNodeEvent FOnNodeNew;
+  TXmlNodeEvent FOnNodeLoaded;
+  TXmlProgressEvent FOnProgress;
+
+ private:
+  // The root node at position 0 when it is a declaration.
+  TDeclaration* LeadingDeclaration() const;
+};
+
+}  // namespace xml

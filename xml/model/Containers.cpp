@@ -1,0 +1,207 @@
+#include "xml/model/Containers.h"
+
+#include <utility>
+#include <vector>
+
+#include "xml/document/XmlDocument.h"
+#include "xml/model/CharData.h"
+
+namespace xml {
+
+TContainerNode::TContainerNode(TComponent* AOwner) : TXmlNode(AOwner) {}
+
+TContainerNode::~TContainerNode() {
+  // Tear the subtree down with an explicit stack: each node's children are moved out before it
+  // is destroyed, so no destructor ever recurses, however deep the tree.
+  if (FNodes.Count() == 0) return;
+  std::vector<std::unique_ptr<TXmlNode>> Pending;
+  FNodes.MoveItemsTo(Pending);
+  while (!Pending.empty()) {
+    std::unique_ptr<TXmlNode> Node = std::move(Pending.back());
+    Pending.pop_back();
+    if (TContainerNode* Container = Node->AsContainer()) Container->FNodes.MoveItemsTo(Pending);
+  }
+}
+
+int32_t TContainerNode::ContainerCount() const {
+  int32_t Count = 0;
+  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I)
+    if (FNodes.Items(I)->AsContainer()) ++Count;
+  return Count;
+}
+
+TXmlNode* TContainerNode::Containers(int32_t Index) const {
+  if (Index < 0) return nullptr;
+  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I) {
+    TXmlNode* Node = FNodes.Items(I);
+    if (Node->AsContainer() && Index-- == 0) return Node;
+  }
+  return nullptr;
+}
+
+int32_t TContainerNode::ElementCount() const {
+  int32_t Count = 0;
+  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I)
+    if (FNodes.Items(I)->AsElement()) ++Count;
+  return Count;
+}
+
+TXmlNode* TContainerNode::Elements(int32_t Index) const {
+  if (Index < 0) return nullptr;
+  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I) {
+    TXmlNode* Node = FNodes.Items(I);
+    if (Node->AsElement() && Index-- == 0) return Node;
+  }
+  return nullptr;
+}
+
+int32_t TContainerNode::AttributeCount() const {
+  int32_t Count = 0;
+  for (TXmlNode* Node : FNodes)
+    if (Node->AsAttribute()) ++Count;
+  return Count;
+}
+
+bool TContainerNode::HasSubContainers() const {
+  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I)
+    if (FNodes.Items(I)->AsContainer()) return true;
+  return false;
+}
+
+TNodeClosingStyle TContainerNode::NodeClosingStyle() const {
+  const TXmlDocument* Doc = Document();
+  if (Doc && Doc->NodeClosingStyle() != ncDefault) return Doc->NodeClosingStyle();
+  return FNodeClosingStyle;
+}
+
+void TContainerNode::Clear() {
+  FNodes.Clear();
+  FDirectNodeCount = 0;
+  FValueIndex = -1;
+}
+
+void TContainerNode::CheckSameDocument(const TXmlNode& ANode) const {
+  if (ANode.Document() != Document()) throw EXmlError("XML owner is not assigned");
+}
+
+void TContainerNode::AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute) {
+  if (!AAttribute || AAttribute->Document() != Document()) {
+    DoDebugOut(this, wsFail, "XML owner is not assigned");
+    return;
+  }
+  NodeInsert(FDirectNodeCount, std::move(AAttribute));
+  ++FDirectNodeCount;
+}
+
+int32_t TContainerNode::NodeAdd(std::unique_ptr<TXmlNode> ANode) {
+  if (!ANode) return -1;
+  CheckSameDocument(*ANode);
+  TXmlNode* Node = ANode.get();
+  const int32_t Index = FNodes.Add(std::move(ANode));
+  SetParentOf(Node, this);
+  return Index;
+}
+
+void TContainerNode::NodeInsert(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
+  if (!ANode) return;
+  CheckSameDocument(*ANode);
+  TXmlNode* Node = ANode.get();
+  FNodes.Insert(Index, std::move(ANode));
+  SetParentOf(Node, this);
+  if (FValueIndex >= 0 && Index <= FValueIndex) ++FValueIndex;
+}
+
+void TContainerNode::NodeInsertNear(std::unique_ptr<TXmlNode> ANode, const TXmlNode* AOther,
+                                    bool IsBefore) {
+  const int32_t Index = NodeIndexOf(AOther);
+  NodeInsert(IsBefore ? Index : Index + 1, std::move(ANode));
+}
+
+void TContainerNode::AdjustIndicesForRemoval(int32_t Index) {
+  if (Index < FDirectNodeCount) --FDirectNodeCount;
+  if (FValueIndex >= 0) {
+    if (Index == FValueIndex)
+      FValueIndex = -1;
+    else if (Index < FValueIndex)
+      --FValueIndex;
+  }
+}
+
+void TContainerNode::NodeDelete(int32_t Index) {
+  // Taken out and adjusted first, destroyed last: the list and the indices agree throughout.
+  std::unique_ptr<TXmlNode> Node = FNodes.Extract(Index);
+  AdjustIndicesForRemoval(Index);
+}
+
+std::unique_ptr<TXmlNode> TContainerNode::NodeExtract(TXmlNode* ANode) {
+  const int32_t Index = FNodes.IndexOf(ANode);
+  if (Index < 0) return nullptr;
+  std::unique_ptr<TXmlNode> Node = FNodes.Extract(Index);
+  AdjustIndicesForRemoval(Index);
+  // Its parent may be destroyed while the caller holds it; a stale link would dangle.
+  SetParentOf(Node.get(), nullptr);
+  return Node;
+}
+
+void TContainerNode::NodeExchange(int32_t Index1, int32_t Index2) {
+  FNodes.Exchange(Index1, Index2);
+  if (FValueIndex == Index1)
+    FValueIndex = Index2;
+  else if (FValueIndex == Index2)
+    FValueIndex = Index1;
+}
+
+void TContainerNode::NodesClear() {
+  for (int32_t I = FNodes.Count() - 1; I >= 0; --I) NodeDelete(I);
+  FDirectNodeCount = 0;
+  FValueIndex = -1;
+}
+
+TXmlNode* TContainerNode::NextSibling(const TXmlNode* ANode) const {
+  return FNodes.NextSiblingOf(ANode);
+}
+
+TXmlNode* TContainerNode::FirstNodeByType(TElementType AType) const {
+  return FNodes.ByType(AType);
+}
+
+void TContainerNode::CopyFields(const TXmlNode& ASource) {
+  TXmlNode::CopyFields(ASource);
+}
+
+// --- TElement ---
+
+Utf8String TElement::Value() const {
+  if (FValueIndex < 0 || FValueIndex >= FNodes.Count()) return Utf8String();
+  const TXmlNode* Child = FNodes.Items(FValueIndex);
+  if (Child->ElementType() != xeCData) return Child->Value();
+  // A CDATA section gives its text untouched; the element applies the line ends itself so
+  // that its value reads the same whichever kind of text child carries it.
+  return xmlApplyEolStyle(Child->Value(), GetEolStyle());
+}
+
+void TElement::SetValue(const Utf8String& AValue) {
+  if (AValue.empty()) {
+    if (FValueIndex >= 0) NodeDelete(FValueIndex);
+    return;
+  }
+  if (FValueIndex >= 0 && FValueIndex < FNodes.Count()) {
+    FNodes.Items(FValueIndex)->SetValue(AValue);
+    return;
+  }
+  auto Text = std::make_unique<TCharData>(Document());
+  Text->SetValue(AValue);
+  const int32_t Index = FDirectNodeCount;
+  NodeInsert(Index, std::move(Text));
+  FValueIndex = Index;
+}
+
+void TElement::CopyFields(const TXmlNode& ASource) {
+  TContainerNode::CopyFields(ASource);
+  if (const TElement* Source = ASource.AsElement()) {
+    SetName(Source->Name());
+    FNodeClosingStyle = Source->FNodeClosingStyle;
+  }
+}
+
+}  // namespace xml

@@ -1,0 +1,135 @@
+#pragma once
+// Nodes with children: the container base, elements, the XML declaration and the style-sheet
+// instruction.
+//
+// A container keeps two indices into its child list: FDirectNodeCount, how many leading children
+// belong inside the start tag (attributes and the blanks the parser found between them), and
+// FValueIndex, the child that carries the element's text value (-1 when there is none). Every
+// insertion and removal keeps FValueIndex on the same node.
+#include <cstdint>
+#include <memory>
+
+#include "xml/model/Node.h"
+#include "xml/model/NodeList.h"
+
+namespace xml {
+
+class TContainerNode : public TXmlNode {
+ public:
+  ~TContainerNode() override;
+  const char* ClassName() const override { return "TContainerNode"; }
+  TContainerNode* AsContainer() override { return this; }
+
+  int32_t DirectNodeCount() const override { return FDirectNodeCount; }
+  int32_t ContainerCount() const override;
+  TXmlNode* Containers(int32_t Index) const override;
+  int32_t ElementCount() const override;
+  TXmlNode* Elements(int32_t Index) const override;
+  int32_t NodeCount() const override { return FNodes.Count(); }
+  int32_t AttributeCount() const override;
+  TXmlNode* Nodes(int32_t Index) const override { return FNodes.Items(Index); }
+  // The child that carries the value, -1 when there is none.
+  int32_t ValueIndex() const { return FValueIndex; }
+  const TNodeList& ChildNodes() const { return FNodes; }
+
+  void Clear() override;
+  using TXmlNode::AttributeAdd;
+  // Refuses nil and attributes of another document with the debug message "XML owner is not
+  // assigned" (level wsFail); the attribute then stays with the caller.
+  void AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute) override;
+  // Nodes of another document are refused with EXmlError "XML owner is not assigned": their
+  // names are identifiers of that document's table.
+  int32_t NodeAdd(std::unique_ptr<TXmlNode> ANode) override;
+  void NodeInsert(int32_t Index, std::unique_ptr<TXmlNode> ANode) override;
+  // NodeInsert before or after AOther (at -1 or 0 when AOther is not a child).
+  void NodeInsertNear(std::unique_ptr<TXmlNode> ANode, const TXmlNode* AOther, bool IsBefore);
+  void NodeDelete(int32_t Index) override;
+  // The extracted node leaves with no parent: it is the caller's now.
+  std::unique_ptr<TXmlNode> NodeExtract(TXmlNode* ANode) override;
+  int32_t NodeIndexOf(const TXmlNode* ANode) const override { return FNodes.IndexOf(ANode); }
+  // Swaps two children; the value index follows its node, the direct node count stays.
+  void NodeExchange(int32_t Index1, int32_t Index2) override;
+  void NodesClear() override;
+  TXmlNode* NextSibling(const TXmlNode* ANode) const override;
+  TXmlNode* FirstNodeByType(TElementType AType) const override;
+
+  // Whether a child past the direct nodes is a container.
+  virtual bool HasSubContainers() const;
+  // The closing style in effect: the document's unless that is ncDefault, else the node's own.
+  virtual TNodeClosingStyle NodeClosingStyle() const;
+  void SetNodeClosingStyle(TNodeClosingStyle AValue) { FNodeClosingStyle = AValue; }
+
+ protected:
+  explicit TContainerNode(TComponent* AOwner);
+  void CopyFields(const TXmlNode& ASource) override;
+
+  TNodeList FNodes;
+  int32_t FDirectNodeCount = 0;
+  int32_t FValueIndex = -1;
+  TNodeClosingStyle FNodeClosingStyle = ncDefault;
+
+ private:
+  friend class TXmlNode;  // the deep copy sets the indices of the copies
+  void AdjustIndicesForRemoval(int32_t Index);
+  void CheckSameDocument(const TXmlNode& ANode) const;
+};
+
+class TElement : public TContainerNode {
+ public:
+  explicit TElement(TComponent* AOwner) : TContainerNode(AOwner) {}
+  const char* ClassName() const override { return "TElement"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TElement>(); }
+  TElement* AsElement() override { return this; }
+  TElementType ElementType() const override { return xeElement; }
+
+  Utf8String Name() const override { return GetString(FNameID); }
+  void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
+  // The value of the text child at the value index, with the document's line ends.
+  Utf8String Value() const override;
+  // Writes the text child at the value index, creating it right after the start tag when
+  // missing; the empty value removes it.
+  void SetValue(const Utf8String& AValue) override;
+
+ protected:
+  void CopyFields(const TXmlNode& ASource) override;
+
+  int32_t FNameID = 0;
+};
+
+// The XML declaration; its pseudo-attributes are attribute children.
+class TDeclaration : public TContainerNode {
+ public:
+  explicit TDeclaration(TComponent* AOwner) : TContainerNode(AOwner) {}
+  const char* ClassName() const override { return "TDeclaration"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TDeclaration>(); }
+  TElementType ElementType() const override { return xeDeclaration; }
+  Utf8String Name() const override { return "xml"; }
+
+  Utf8String Version() const { return AttributeValueByName("version"); }
+  void SetVersion(const Utf8String& AValue) { SetAttributeValueByName("version", AValue); }
+  Utf8String Encoding() const { return AttributeValueByName("encoding"); }
+  void SetEncoding(const Utf8String& AValue) { SetAttributeValueByName("encoding", AValue); }
+};
+
+// The xml-stylesheet instruction; reads like a declaration.
+class TStyleSheet : public TDeclaration {
+ public:
+  explicit TStyleSheet(TComponent* AOwner) : TDeclaration(AOwner) {}
+  const char* ClassName() const override { return "TStyleSheet"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TStyleSheet>(); }
+  TElementType ElementType() const override { return xeStylesheet; }
+  Utf8String Name() const override { return "xml-stylesheet"; }
+};
+
+template <class T>
+T* TXmlNode::CreateParentNear(TComponent* AOwner, TXmlNode* AParent, TXmlNode* ANode,
+                              bool IsBefore) {
+  auto Node = std::make_unique<T>(AOwner);
+  TContainerNode* Container = AParent ? AParent->AsContainer() : nullptr;
+  if (!Container) throw EXmlError("XML parent is not assigned");
+  T* Result = Node.get();
+  Container->NodeInsertNear(std::move(Node), ANode, IsBefore);
+  return Result;
+}
+
+}  // namespace xml

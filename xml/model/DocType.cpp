@@ -1,0 +1,24 @@
+#include "xml/model/DocType.h"
+
+#include "xml/document/XmlDocument.h"
+
+namespace xml {
+
+TDocType::TDocType(TComponent* AOwner)
+    : TContainerNode(AOwner), FExternalID(AOwner), FSystemLiteral(AOwner), FPubIDLiteral(AOwner) {}
+
+void TDocType::CopyFields(const TXmlNode& ASource) {
+  TContainerNode::CopyFields(ASource);
+  if (auto* Source = dynamic_cast<const TDocType*>(&ASource)) {
+    SetName(Source->Name());
+    FExternalID.CopyFrom(&Source->FExternalID);
+    FSystemLiteral.CopyFrom(&Source->FSystemLiteral);
+    FPubIDLiteral.CopyFrom(&Source->FPubIDLiteral);
+  }
+}
+
+void TDtdElement::WriteContent(TStream& S) const {
+  for (const TXmlNode* Child : FNodes) Child->WriteStream(S);
+}
+
+}  // namespace xml

@@ -1,0 +1,79 @@
+#pragma once
+// The document type and the declarations of its internal subset. The DTD is stored, not
+// interpreted: the nodes keep what the markup said so that it survives a load and save, and so
+// that the general entities it declares can be expanded.
+#include <cstdint>
+
+#include "xml/model/CharData.h"
+#include "xml/model/Containers.h"
+
+namespace xml {
+
+// <!DOCTYPE name keyword literals [internal subset]>. The children are the internal subset.
+class TDocType : public TContainerNode {
+ public:
+  explicit TDocType(TComponent* AOwner);
+  const char* ClassName() const override { return "TDocType"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TDocType>(); }
+  TElementType ElementType() const override { return xeDocType; }
+
+  Utf8String Name() const override { return GetString(FNameID); }
+  void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
+
+  // The keyword of the external identifier: "SYSTEM", "PUBLIC" or empty.
+  TCharData* ExternalID() { return &FExternalID; }
+  const TCharData* ExternalID() const { return &FExternalID; }
+  TQuotedText* SystemLiteral() { return &FSystemLiteral; }
+  const TQuotedText* SystemLiteral() const { return &FSystemLiteral; }
+  TQuotedText* PubIDLiteral() { return &FPubIDLiteral; }
+  const TQuotedText* PubIDLiteral() const { return &FPubIDLiteral; }
+
+ protected:
+  void CopyFields(const TXmlNode& ASource) override;
+
+  int32_t FNameID = 0;
+  // Parts of the identifier, held in place; they have no parent and are not children.
+  TCharData FExternalID;
+  TQuotedText FSystemLiteral;
+  TQuotedText FPubIDLiteral;
+};
+
+// <!ELEMENT name body>; the body after the name is held as children.
+class TDtdElement : public TElement {
+ public:
+  explicit TDtdElement(TComponent* AOwner) : TElement(AOwner) {}
+  const char* ClassName() const override { return "TDtdElement"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TDtdElement>(); }
+  TElementType ElementType() const override { return xeDtdElement; }
+
+  // The markup of the body: what the children write, in order.
+  Utf8String Value() const override { return Content(); }
+  void WriteContent(TStream& S) const override;
+};
+
+class TDtdAttList : public TDtdElement {
+ public:
+  explicit TDtdAttList(TComponent* AOwner) : TDtdElement(AOwner) {}
+  const char* ClassName() const override { return "TDtdAttList"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TDtdAttList>(); }
+  TElementType ElementType() const override { return xeDtdAttList; }
+};
+
+// <!ENTITY name "value">; each item of the body is a quoted text child.
+class TDtdEntity : public TDtdElement {
+ public:
+  explicit TDtdEntity(TComponent* AOwner) : TDtdElement(AOwner) {}
+  const char* ClassName() const override { return "TDtdEntity"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TDtdEntity>(); }
+  TElementType ElementType() const override { return xeDtdEntity; }
+};
+
+class TDtdNotation : public TDtdElement {
+ public:
+  explicit TDtdNotation(TComponent* AOwner) : TDtdElement(AOwner) {}
+  const char* ClassName() const override { return "TDtdNotation"; }
+  TNodeClass ClassType() const override { return NodeClassOf<TDtdNotation>(); }
+  TElementType ElementType() const override { return xeDtdNotation; }
+};
+
+}  // namespace xml

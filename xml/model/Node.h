@@ -1,0 +1,242 @@
+#pragma once
+// TXmlNode: the base of every node of a document tree. It fixes the protocol all nodes answer
+// (name, value, kind, children, search, comparison, copying, path) and refuses what a node cannot
+// do with the library's fixed messages; the container classes implement the child operations.
+//
+// A node belongs to one document for its whole life: it keeps its name and value as symbol
+// identifiers of that document's table and reads its settings from it. Whoever owns a node holds
+// it in a std::unique_ptr: a container owns its children, the document its root nodes.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "xml/debug/Debug.h"
+#include "xml/debug/Errors.h"
+#include "xml/document/Settings.h"
+#include "xml/model/NodeTypes.h"
+#include "xml/text/Types.h"
+
+namespace xml {
+
+class TStream;
+class TXmlDocument;
+class TContainerNode;
+class TElement;
+class TAttribute;
+class TCharData;
+
+class TXmlNode : public TDebugPersistent {
+ public:
+  // Raises EXmlError "XML owner is not assigned" unless AOwner is a TXmlDocument.
+  explicit TXmlNode(TComponent* AOwner);
+  ~TXmlNode() override = default;
+  TXmlNode(const TXmlNode&) = delete;
+  TXmlNode& operator=(const TXmlNode&) = delete;
+  const char* ClassName() const override { return "TXmlNode"; }
+
+  // Construction helpers. CreateParent and CreateParentNear hand the node to AParent, which
+  // owns it from then on; they raise "XML parent is not assigned" for a nil parent (for
+  // CreateParentNear: a parent that is not a container).
+  template <class T>
+  static std::unique_ptr<T> CreateWithName(TComponent* AOwner, const Utf8String& AName);
+  template <class T>
+  static std::unique_ptr<T> CreateWithNameValue(TComponent* AOwner, const Utf8String& AName,
+                                                const Utf8String& AValue);
+  template <class T>
+  static T* CreateParent(TComponent* AOwner, TXmlNode* AParent);
+  template <class T>
+  static T* CreateParentNear(TComponent* AOwner, TXmlNode* AParent, TXmlNode* ANode, bool IsBefore);
+
+  static UnicodeString Utf8ToWide(const Utf8String& S);
+  // Also turns CR LF and lone CR into LF.
+  static Utf8String WideToUtf8(const UnicodeString& W);
+
+  TXmlDocument* Document() const;
+  TXmlNode* Parent() const { return FParent; }
+  // The class reference of this node's own class.
+  virtual TNodeClass ClassType() const = 0;
+
+  // Name and value. Values read unescaped and with the document's line ends; writing escapes.
+  virtual Utf8String Name() const;
+  virtual Utf8String Value() const;
+  virtual void SetName(const Utf8String& AValue);
+  virtual void SetValue(const Utf8String& AValue);
+  UnicodeString NameUnicode() const { return Utf8ToWide(Name()); }
+  void SetNameUnicode(const UnicodeString& AValue) { SetName(WideToUtf8(AValue)); }
+  UnicodeString ValueUnicode() const { return Utf8ToWide(Value()); }
+  void SetValueUnicode(const UnicodeString& AValue) { SetValue(WideToUtf8(AValue)); }
+  // What WriteContent writes; empty for every kind but the DTD declarations.
+  virtual Utf8String Content() const;
+
+  virtual TElementType ElementType() const { return xeError; }
+  const char* ElementTypeName() const { return cElementTypeNames[ElementType()]; }
+
+  // Children. Indexed reads give nil outside the range. Elements and Containers count only the
+  // children past the direct nodes (the attributes and what stands between them in the tag).
+  virtual int32_t DirectNodeCount() const { return 0; }
+  virtual int32_t ContainerCount() const { return 0; }
+  virtual TXmlNode* Containers(int32_t Index) const;
+  virtual int32_t ElementCount() const { return 0; }
+  virtual TXmlNode* Elements(int32_t Index) const;
+  virtual int32_t NodeCount() const { return 0; }
+  virtual int32_t AttributeCount() const;
+  virtual TXmlNode* Nodes(int32_t Index) const;
+
+  // Layout services of the writer: the indentation for this node's depth (readable layout
+  // only), the line end after markup (readable layout only), and the line end of the style.
+  virtual Utf8String GetIndent() const;
+  virtual Utf8String GetEndOfLine() const;
+  virtual Utf8String GetEolString() const;
+
+  virtual int32_t NodeIndexByName(const Utf8String& AName) const;
+  // NodeFindOrCreate(AName), then its Value.
+  virtual void WriteNodeValue(const Utf8String& AName, const Utf8String& AValue);
+  virtual void WriteContent(TStream& S) const;
+  // Makes this node a deep copy of ANode: its own state, then its children re-created for this
+  // node's document. Raises "CopyFrom can only be used with TXmlNode descendants" for nil.
+  // Only state that ANode's class shares with this node's class is copied.
+  virtual void CopyFrom(const TXmlNode* ANode);
+  // Writes the node's markup; a node that has none writes nothing.
+  virtual void WriteStream(TStream& S) const;
+  // Removes the children (containers); the name and the closing style stay.
+  virtual void Clear() {}
+  // Removes every empty descendant (no children and an empty value), children before parents.
+  virtual void DeleteEmptyNodes();
+  // Removes this node from its parent, which destroys it; does nothing without parent.
+  virtual void Delete();
+
+  // Attribute and child operations; the base refuses them.
+  // Adds AAttribute after the direct nodes. AAttribute is moved from only when it was taken.
+  virtual void AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute);
+  // Creates an attribute for this node's document with AName and AValue (escaped) and adds it.
+  void AttributeAdd(const Utf8String& AName, const Utf8String& AValue);
+  void AttributesAdd(std::vector<std::unique_ptr<TAttribute>> AAttributes);
+  virtual void AttributesClear();
+  virtual void ElementsClear();
+  virtual int32_t AttributeIndexByName(const Utf8String& AName) const;
+  // Appends ANode and returns its index; -1 for nil.
+  virtual int32_t NodeAdd(std::unique_ptr<TXmlNode> ANode);
+  void NodesAdd(std::vector<std::unique_ptr<TXmlNode>> ANodes);
+  virtual void NodeDelete(int32_t Index);
+  // Takes ANode out of the children and hands it to the caller; nil when it is not a child.
+  virtual std::unique_ptr<TXmlNode> NodeExtract(TXmlNode* ANode);
+  virtual void NodeRemove(TXmlNode* ANode);
+  virtual int32_t NodeIndexOf(const TXmlNode* /*ANode*/) const { return -1; }
+  virtual void NodeInsert(int32_t Index, std::unique_ptr<TXmlNode> ANode);
+  virtual void NodeExchange(int32_t Index1, int32_t Index2);
+  virtual TXmlNode* NodeFindOrCreate(const Utf8String& AName);
+  // Creates a child of the class that belongs to this node's own kind, named AName.
+  virtual TXmlNode* NodeNew(const Utf8String& AName);
+  virtual TXmlNode* NodeNewAtIndex(int32_t Index, const Utf8String& AName);
+  virtual void NodesClear();
+
+  // Attributes among the children, counted over the whole child list.
+  TAttribute* Attributes(int32_t Index) const;
+  Utf8String AttributeName(int32_t Index) const;
+  TAttribute* AttributeByName(const Utf8String& AName) const;
+  Utf8String AttributeValueByName(const Utf8String& AName) const;
+  // Overwrites the first attribute named AName, or adds a new one after the direct nodes.
+  void SetAttributeValueByName(const Utf8String& AName, const Utf8String& AValue);
+  void AttributeDelete(int32_t Index);
+  void ElementDelete(int32_t Index);
+
+  // Search. Names match case-insensitively (HasAttribute: byte for byte). A NodeName that
+  // begins with "/" is an absolute path compared with the FullPath of each descendant.
+  TXmlNode* NodeByName(const Utf8String& AName) const;
+  // Clears AList and fills it with the children named AName; does nothing for a nil list.
+  void NodesByName(const Utf8String& AName, TNodeRefList* AList) const;
+  virtual TXmlNode* FindNode(const Utf8String& NodeName) const;
+  virtual void FindNodes(const Utf8String& NodeName, TNodeRefList& AList) const;
+  TXmlNode* NodeByAttributeValue(const Utf8String& NodeName, const Utf8String& AttribName,
+                                 const Utf8String& AttribValue, bool ShouldRecurse) const;
+  TXmlNode* NodeByAttributeValue(const Utf8String& NodeName, const Utf8String& AttribName,
+                                 const UnicodeString& AttribValue, bool ShouldRecurse) const;
+  virtual TXmlNode* NextSibling(const TXmlNode* /*ANode*/) const { return nullptr; }
+  virtual TXmlNode* FirstNodeByType(TElementType /*AType*/) const { return nullptr; }
+  virtual bool HasAttribute(const Utf8String& AName) const;
+  // Sorts the children with Compare, or by name when it is empty. The direct nodes and the
+  // content are sorted each within their own range, so attributes stay inside the tag.
+  void SortChildNodes(const TXmlNodeCompareFunction& Compare = nullptr);
+
+  // Position in the tree. Root-level nodes have depth 0 and no index in a parent.
+  int32_t TreeDepth() const;
+  int32_t IndexInParent() const;
+  // "/" and the names of the nodes from the root-level node down to this one, joined by "/".
+  Utf8String FullPath() const;
+
+  void Assign(TDebugPersistent* Source) override;
+  bool IsEmpty() const { return NodeCount() == 0 && Value().empty(); }
+  bool IsClear() const { return IsEmpty() && Name().empty(); }
+  // Compares this node with ANode by Options (see TXmlCompareOption); the nodes found to
+  // differ are appended to MismatchNodes when it is given. The comparison runs one way.
+  bool IsEqualTo(const TXmlNode* ANode, TXmlCompareOptions Options,
+                 TNodeRefList* MismatchNodes = nullptr) const;
+
+  // Exact class tests, cheaper than dynamic_cast on the hot paths of search and writing.
+  virtual TContainerNode* AsContainer() { return nullptr; }
+  const TContainerNode* AsContainer() const { return const_cast<TXmlNode*>(this)->AsContainer(); }
+  virtual TElement* AsElement() { return nullptr; }
+  const TElement* AsElement() const { return const_cast<TXmlNode*>(this)->AsElement(); }
+  virtual TAttribute* AsAttribute() { return nullptr; }
+  const TAttribute* AsAttribute() const { return const_cast<TXmlNode*>(this)->AsAttribute(); }
+  virtual TCharData* AsCharData() { return nullptr; }
+  const TCharData* AsCharData() const { return const_cast<TXmlNode*>(this)->AsCharData(); }
+
+ protected:
+  // The document's symbol table: text of an identifier, identifier of a text (0 for empty).
+  Utf8String GetString(int32_t ID) const;
+  std::string_view GetStringView(int32_t ID) const;
+  int32_t AddString(std::string_view S) const;
+
+  // Settings of the document, with the document defaults when there is none.
+  TXmlFormatType GetXmlFormat() const;
+  TEolStyle GetEolStyle() const;
+  bool GetPreserveWhiteSpace() const;
+  bool GetWriteOnDefault() const;
+
+  // Notifications of the document; nothing happens without document or handler.
+  void DoNodeNew(TXmlNode* ANode) const;
+  void DoNodeLoaded(TXmlNode* ANode) const;
+  void DoProgress(int64_t Position) const;
+
+  // Copies the state of this class (and its bases) from ASource, not the children. Each class
+  // copies only when ASource is of its own class.
+  virtual void CopyFields(const TXmlNode& /*ASource*/) {}
+  // The raw link setter for containers, which own the parent relation of their children.
+  static void SetParentOf(TXmlNode* ANode, TXmlNode* AParent) { ANode->FParent = AParent; }
+
+ private:
+  TXmlNode* FParent = nullptr;
+};
+
+// Two UTF-8 names match when they are equal under the case-insensitive comparison of their
+// UTF-16 forms (xmlUtf8CompareText); equal bytes always match.
+bool xmlNamesMatch(std::string_view A, std::string_view B);
+
+template <class T>
+std::unique_ptr<T> TXmlNode::CreateWithName(TComponent* AOwner, const Utf8String& AName) {
+  auto Node = std::make_unique<T>(AOwner);
+  Node->SetName(AName);
+  return Node;
+}
+
+template <class T>
+std::unique_ptr<T> TXmlNode::CreateWithNameValue(TComponent* AOwner, const Utf8String& AName,
+                                                 const Utf8String& AValue) {
+  auto Node = CreateWithName<T>(AOwner, AName);
+  Node->SetValue(AValue);
+  return Node;
+}
+
+template <class T>
+T* TXmlNode::CreateParent(TComponent* AOwner, TXmlNode* AParent) {
+  auto Node = std::make_unique<T>(AOwner);
+  if (!AParent) throw EXmlError("XML parent is not assigned");
+  T* Result = Node.get();
+  AParent->NodeAdd(std::move(Node));
+  return Result;
+}
+
+}  // namespace xml

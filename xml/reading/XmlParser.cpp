@@ -1,0 +1,453 @@
+#include "xml/reading/XmlParser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace xml {
+namespace {
+
+// A UTF-16 unit cut by a chunk's end plus the first half of a surrogate pair before it.
+constexpr size_t cMaxHeldBack = 3;
+// Bytes needed to recognise any row of cBomInfo.
+constexpr size_t cBomProbeSize = 5;
+
+char AsciiLower(char C) {
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+}
+
+bool IsHighSurrogate(char16_t U) {
+  return U >= 0xD800 && U <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t U) {
+  return U >= 0xDC00 && U <= 0xDFFF;
+}
+
+char16_t UnitAt(const char* P, bool ABigEndian) {
+  const auto* B = reinterpret_cast<const uint8_t*>(P);
+  return ABigEndian ? static_cast<char16_t>((B[0] << 8) | B[1])
+                    : static_cast<char16_t>(B[0] | (B[1] << 8));
+}
+
+Utf8String CharsetName(TStringEncoding AEncoding) {
+  return AEncoding < cStringEncodingCharsets.size() ? Utf8String(cStringEncodingCharsets[AEncoding])
+                                                    : "encoding " + std::to_string(AEncoding);
+}
+
+// Counts LF bytes eight at a time: a byte lane of Sum gets 1 for each LF in that lane, and up to
+// 255 words are summed before the lanes overflow and are added up.
+int64_t CountLineFeeds(const char* P, size_t N) {
+  constexpr uint64_t cOnes = 0x0101010101010101ULL;
+  constexpr uint64_t cLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  int64_t Total = 0;
+  while (N >= 8) {
+    const size_t Words = std::min<size_t>(N / 8, 255);
+    uint64_t Sum = 0;
+    for (size_t I = 0; I < Words; ++I) {
+      uint64_t W;
+      std::memcpy(&W, P + 8 * I, 8);
+      const uint64_t X = W ^ (cOnes * '\n');  // LF bytes become zero
+      // High bit of a lane set exactly when the lane is zero.
+      const uint64_t Zero = ~(((X & cLow7) + cLow7) | X | cLow7);
+      Sum += Zero >> 7;
+    }
+    // Lanes to 16-bit sums, then all four added in the top 16 bits.
+    Sum = (Sum & 0x00FF00FF00FF00FFULL) + ((Sum >> 8) & 0x00FF00FF00FF00FFULL);
+    Total += static_cast<int64_t>((Sum * 0x0001000100010001ULL) >> 48);
+    P += 8 * Words;
+    N -= 8 * Words;
+  }
+  for (; N > 0; --N) Total += *P++ == '\n';
+  return Total;
+}
+
+char* Allocate(size_t ASize) {
+  void* P = std::malloc(ASize);
+  if (!P) throw std::bad_alloc();
+  return static_cast<char*>(P);
+}
+
+}  // namespace
+
+TXmlParser::TXmlParser(TDebugComponent* AOwner, TStream& ASource, int32_t AChunkSize)
+    : TDebugPersistent(AOwner),
+      FSource(ASource),
+      FChunkSize(std::clamp(AChunkSize, cMinChunkSize, cMaxChunkSize)) {
+  FRawCapacity = static_cast<size_t>(FChunkSize) + cMaxHeldBack;
+  FRawBuffer.reset(Allocate(FRawCapacity));
+  // A source that hands out a few bytes per read still gets its encoding recognised.
+  size_t Count = static_cast<size_t>(ReadSource(FRawBuffer.get(), FChunkSize));
+  while (Count > 0 && Count < cBomProbeSize && !FSourceDone)
+    Count += static_cast<size_t>(
+        ReadSource(FRawBuffer.get() + Count, FChunkSize - static_cast<int32_t>(Count)));
+  FRawLastIdx = Count;
+  // Nothing is decoded yet; a chunk that is never decoded is passed over, not held back.
+  FRawDecodedIdx = Count;
+}
+
+TXmlParser::~TXmlParser() = default;
+
+int32_t TXmlParser::ReadSource(char* Dest, int32_t Count) {
+  const int32_t Read = FSource.Read(Dest, Count);
+  if (Read > 0) return std::min(Read, Count);
+  FSourceDone = true;
+  return 0;
+}
+
+bool TXmlParser::IsBinaryXml() const {
+  return FRawLastIdx > 4 && std::memcmp(FRawBuffer.get(), "$BXM", 4) == 0;
+}
+
+void TXmlParser::ReadBOM() {
+  if (FRawLastIdx < cBomProbeSize) {
+    PostPrematureEnd(static_cast<int64_t>(FRawLastIdx));
+    return;
+  }
+  const TBomInfo* Match = nullptr;
+  for (const TBomInfo& Row : cBomInfo) {
+    if (std::memcmp(FRawBuffer.get(), Row.BOM.data(), static_cast<size_t>(Row.Len)) == 0) {
+      Match = &Row;
+      break;
+    }
+  }
+  if (!Match) {
+    Post(wsWarn, "unknown encoding");
+    FEncoding = seUTF8;
+    DecodeLatestChunk();
+    return;
+  }
+  FBomInfo = *Match;
+  FEncoding = Match->Encoding;
+  if (FEncoding >= seUTF32BE) {
+    Post(wsFail, "unsupported encoding (" + CharsetName(FEncoding) + ")");
+    return;
+  }
+  if (Match->HasBOM) {
+    FRawFirstIdx += static_cast<size_t>(Match->Len);
+    Post(wsInfo, "BOM with encoding " + CharsetName(FEncoding));
+  }
+  DecodeLatestChunk();
+}
+
+TXmlParser::TDecoder TXmlParser::DecoderFor(TStringEncoding AEncoding, int32_t ACodePage) {
+  switch (AEncoding) {
+    case seAnsi:
+      if (ACodePage == 0 || ACodePage == 65001) return {dkUtf8, 0};
+      return {dkCodepage, ACodePage};
+    case seUTF8:
+      return {dkUtf8, 0};
+    case seUTF16BE:
+      return {dkUtf16BE, 0};
+    case seUTF16LE:
+      return {dkUtf16LE, 0};
+    default:
+      return {dkNone, 0};
+  }
+}
+
+void TXmlParser::DecodeLatestChunk() {
+  DecodeChunk(DecoderFor(FEncoding, FCodePage));
+}
+
+void TXmlParser::ReserveUtf8(size_t AExtra) {
+  const size_t Needed = FUtf8FirstIdx + AExtra;
+  if (Needed <= FUtf8Capacity) return;
+  const size_t Grown = std::max({Needed, FUtf8Capacity + FUtf8Capacity / 2, size_t{4096}});
+  char* Block = static_cast<char*>(std::realloc(FUtf8Buffer.get(), Grown));
+  if (!Block) throw std::bad_alloc();
+  (void)FUtf8Buffer.release();  // realloc took the old block over
+  FUtf8Buffer.reset(Block);
+  FUtf8Capacity = Grown;
+}
+
+void TXmlParser::DecodeChunk(TDecoder ADecoder) {
+  FChunkDecoder = ADecoder;
+  // Decoding again starts from the state the chunk started with; the state its first decoding
+  // ended in would swallow a leading LF after a trailing CR.
+  FLastChar0D = FChunkStartCR;
+  const char* Source = FRawBuffer.get() + FRawFirstIdx;
+  const size_t Count = FRawLastIdx - FRawFirstIdx;
+  size_t Taken = Count;
+  int32_t Written = 0;
+  switch (ADecoder.Kind) {
+    case dkNone:
+      break;  // the encoding is recognised but not read: its text stays empty
+    case dkUtf8:
+      ReserveUtf8(Count);
+      Written = xmlCopyUtf8Buffer(Source, FUtf8Buffer.get() + FUtf8FirstIdx,
+                                  static_cast<int32_t>(Count), FLastChar0D);
+      break;
+    case dkCodepage:
+      ReserveUtf8(3 * Count);
+      Written =
+          xmlCodepageToUtf8Buffer(Source, FUtf8Buffer.get() + FUtf8FirstIdx, ADecoder.CodePage,
+                                  FLastChar0D, static_cast<int32_t>(Count));
+      break;
+    case dkUtf16BE:
+    case dkUtf16LE: {
+      size_t Units = Count / 2;
+      if (Units > FUnitCapacity) {
+        FUnitCapacity = std::max(Units, FRawCapacity / 2);
+        FUnits = std::make_unique_for_overwrite<char16_t[]>(FUnitCapacity);
+      }
+      const bool BigEndian = ADecoder.Kind == dkUtf16BE;
+      for (size_t I = 0; I < Units; ++I) FUnits[I] = UnitAt(Source + 2 * I, BigEndian);
+      // The first half of a pair waits for its second half in the next chunk, so the pair
+      // becomes one character. At the end of the source it is decoded alone, and a cut unit
+      // (an odd byte count) is dropped.
+      if (!FSourceDone && Units > 0 && IsHighSurrogate(FUnits[Units - 1])) --Units;
+      if (!FSourceDone) Taken = 2 * Units;
+      ReserveUtf8(3 * Units);
+      Written = xmlUtf16ToUtf8Buffer(FUnits.get(), FUtf8Buffer.get() + FUtf8FirstIdx,
+                                     static_cast<int32_t>(Units), FLastChar0D);
+      break;
+    }
+  }
+  FRawDecodedIdx = FRawFirstIdx + Taken;
+  SetUtf8LastIdx(FUtf8FirstIdx + static_cast<size_t>(Written));
+  // Decoding again may give less text than before; the position must stay inside it.
+  FUtf8CurrentIdx = std::min(FUtf8CurrentIdx, FUtf8LastIdx);
+}
+
+bool TXmlParser::LoadNextChunk() {
+  const size_t Held = FRawLastIdx - FRawDecodedIdx;
+  if (FSourceDone && Held == 0) return false;
+  char* Raw = FRawBuffer.get();
+  std::memmove(Raw, Raw + FRawDecodedIdx, Held);
+  const int32_t Count = FSourceDone ? 0 : ReadSource(Raw + Held, FChunkSize);
+  if (Count == 0 && Held == 0) {
+    // Nothing moved and nothing was read: the latest chunk stays as it was.
+    return false;
+  }
+  FRawFirstIdx = 0;
+  FRawLastIdx = Held + static_cast<size_t>(Count);
+  FUtf8FirstIdx = FUtf8LastIdx;
+  FChunkStartCR = FLastChar0D;
+  DecodeLatestChunk();
+  return true;
+}
+
+void TXmlParser::Refill() {
+  // A chunk may decode to nothing (an LF after a CR, a held-back unit, an encoding without a
+  // decoder), so loading goes on until there is text or the source is exhausted.
+  while (FUtf8CurrentIdx >= FUtf8LastIdx) {
+    if (!LoadNextChunk()) {
+      FEndOfStream = true;
+      FReadEnd = 0;
+      return;
+    }
+  }
+}
+
+int32_t TXmlParser::ClampedAvailable() const {
+  return static_cast<int32_t>(std::min<size_t>(FUtf8LastIdx - FUtf8CurrentIdx, INT32_MAX));
+}
+
+char TXmlParser::NextCharSlow() {
+  MakeDataAvailable();
+  // Also after a MoveBack at the end: the end stays the end.
+  if (FEndOfStream) return 0;
+  return FUtf8Buffer.get()[FUtf8CurrentIdx++];
+}
+
+void TXmlParser::Flush() {
+  if (FUtf8CurrentIdx <= FUtf8FirstIdx) return;
+  char* Buffer = FUtf8Buffer.get();
+  FBaseLineNumber += CountLineFeeds(Buffer, FUtf8FirstIdx);
+  FUtf8BasePosition += static_cast<int64_t>(FUtf8FirstIdx);
+  const size_t Kept = FUtf8LastIdx - FUtf8FirstIdx;
+  std::memmove(Buffer, Buffer + FUtf8FirstIdx, Kept);
+  FUtf8CurrentIdx -= FUtf8FirstIdx;
+  FUtf8FirstIdx = 0;
+  SetUtf8LastIdx(Kept);
+}
+
+int64_t TXmlParser::LineNumber() const {
+  const char* Buffer = FUtf8Buffer.get();
+  if (!Buffer) return FBaseLineNumber;
+  return FBaseLineNumber + CountLineFeeds(Buffer, FUtf8CurrentIdx);
+}
+
+bool TXmlParser::CheckString(std::string_view S) {
+  MakeDataAvailable();
+  const size_t Remembered = FUtf8CurrentIdx;
+  for (const char Expected : S) {
+    if (FEndOfStream) return false;
+    if (AsciiLower(Expected) != AsciiLower(FUtf8Buffer.get()[FUtf8CurrentIdx])) {
+      FUtf8CurrentIdx = Remembered;
+      return false;
+    }
+    ++FUtf8CurrentIdx;
+    AfterStep();
+  }
+  return true;
+}
+
+std::string_view TXmlParser::ReadStringUntilView(std::string_view Terminator) {
+  if (Terminator.empty()) return {};
+  const size_t Start = FUtf8CurrentIdx;
+  MakeDataAvailable();
+  while (!FEndOfStream) {
+    const char* Buffer = FUtf8Buffer.get();
+    const void* Hit =
+        std::memchr(Buffer + FUtf8CurrentIdx, Terminator[0], FUtf8LastIdx - FUtf8CurrentIdx);
+    if (!Hit) {
+      FUtf8CurrentIdx = FUtf8LastIdx;
+      Refill();
+      continue;
+    }
+    FUtf8CurrentIdx = static_cast<size_t>(static_cast<const char*>(Hit) - Buffer);
+    if (CheckString(Terminator)) return View(Start, FUtf8CurrentIdx - Terminator.size());
+    // A check that ran into the end leaves the position there: no terminator can follow.
+    if (FEndOfStream) break;
+    ++FUtf8CurrentIdx;
+    AfterStep();
+  }
+  PostPrematureEnd(Position());
+  return {};
+}
+
+std::string_view TXmlParser::ReadStringUntilCharSlow(char AChar) {
+  const size_t Start = FUtf8CurrentIdx;
+  MakeDataAvailable();
+  while (!FEndOfStream) {
+    const char* Buffer = FUtf8Buffer.get();
+    const void* Hit = std::memchr(Buffer + FUtf8CurrentIdx, AChar, FUtf8LastIdx - FUtf8CurrentIdx);
+    if (Hit) {
+      const auto Found = static_cast<size_t>(static_cast<const char*>(Hit) - Buffer);
+      FUtf8CurrentIdx = Found + 1;
+      // Stepping past the last byte of the text finds the end at once, as every step does.
+      AfterStep();
+      return View(Start, Found);
+    }
+    FUtf8CurrentIdx = FUtf8LastIdx;
+    Refill();
+  }
+  return View(Start, FUtf8LastIdx);
+}
+
+char TXmlParser::NextCharSkipBlanksSlow(Utf8String& Blanks) {
+  MakeDataAvailable();
+  while (!FEndOfStream) {
+    const char C = FUtf8Buffer.get()[FUtf8CurrentIdx++];
+    AfterStep();
+    if (!IsBlank(C)) return C;
+    Blanks.push_back(C);
+  }
+  return 0;
+}
+
+std::string_view TXmlParser::ReadStringUntilBlankOrEndTagSlow() {
+  const size_t Start = FUtf8CurrentIdx;
+  MakeDataAvailable();
+  while (!FEndOfStream) {
+    const auto* Buffer = reinterpret_cast<const unsigned char*>(FUtf8Buffer.get());
+    size_t I = FUtf8CurrentIdx;
+    const size_t End = FUtf8LastIdx;
+    while (I < End && !cNameStop[Buffer[I]]) ++I;
+    FUtf8CurrentIdx = I;
+    if (I < End) return View(Start, I);
+    Refill();
+  }
+  PostPrematureEnd(Position());
+  return {};
+}
+
+TElementType TXmlParser::ReadOpenTag() {
+  const char C = NextChar();
+  if (FEndOfStream) return xeError;
+  switch (C) {
+    case '!': {
+      const char D = AsciiLower(NextChar());
+      switch (D) {
+        case '-':
+          return CheckString("-") ? xeComment : xeError;
+        case '[':
+          return CheckString("cdata[") ? xeCData : xeError;
+        case 'a':
+          return CheckString("ttlist") ? xeDtdAttList : xeError;
+        case 'd':
+          return CheckString("octype") ? xeDocType : xeError;
+        case 'e':
+          if (CheckString("lement")) return xeDtdElement;
+          return CheckString("ntity") ? xeDtdEntity : xeError;
+        case 'n':
+          return CheckString("otation") ? xeDtdNotation : xeError;
+        default:
+          // At the end of the stream there is no character to name.
+          Post(wsFail, "illegal tag (\"" + (D ? Utf8String(1, D) : Utf8String()) + "\") at pos " +
+                           std::to_string(Position()));
+          return xeError;
+      }
+    }
+    case '/':
+      return xeEndTag;
+    case '?':
+      // "<?XML" and "<?xmlfoo" are declarations too.
+      if (CheckString("xml")) return CheckString("-stylesheet") ? xeStylesheet : xeDeclaration;
+      return xeInstruction;
+    default:
+      MoveBack();  // the byte is the first of the element's name
+      return xeElement;
+  }
+}
+
+void TXmlParser::SetCodePage(int32_t Value) {
+  FCodePage = Value;
+  if (FEndOfStream) return;  // no text is left to decode
+  const TDecoder Decoder = DecoderFor(FEncoding, FCodePage);
+  if (Decoder == FChunkDecoder) return;  // decoding again would give the same text
+  size_t RawIdx;
+  size_t Utf8Idx;
+  bool LastWasCR;
+  FindRawPosition(RawIdx, Utf8Idx, LastWasCR);
+  // The text before the position was read in the old decoding and stays; the rest of the chunk
+  // becomes a chunk of its own in the new one.
+  FRawFirstIdx = RawIdx;
+  FUtf8FirstIdx = Utf8Idx;
+  FChunkStartCR = LastWasCR;
+  DecodeChunk(Decoder);
+}
+
+void TXmlParser::FindRawPosition(size_t& ARawIdx, size_t& AUtf8Idx, bool& ALastWasCR) const {
+  size_t Raw = FRawFirstIdx;
+  size_t Utf8 = FUtf8FirstIdx;
+  bool LastWasCR = FChunkStartCR;
+  const char* Source = FRawBuffer.get();
+  char Scratch[8];
+  const TDecoderKind Kind = FChunkDecoder.Kind;
+  while (Kind != dkNone && Utf8 < FUtf8CurrentIdx && Raw < FRawDecodedIdx) {
+    size_t Step = 1;
+    int32_t Written = 0;
+    if (Kind == dkUtf8) {
+      Written = xmlCopyUtf8Buffer(Source + Raw, Scratch, 1, LastWasCR);
+    } else if (Kind == dkCodepage) {
+      Written =
+          xmlCodepageToUtf8Buffer(Source + Raw, Scratch, FChunkDecoder.CodePage, LastWasCR, 1);
+    } else {
+      // One character: a unit, or both halves of a pair, as the chunk's decoding took them.
+      const bool BigEndian = Kind == dkUtf16BE;
+      char16_t Units[2] = {UnitAt(Source + Raw, BigEndian), 0};
+      int32_t UnitCount = 1;
+      if (IsHighSurrogate(Units[0]) && Raw + 4 <= FRawDecodedIdx) {
+        Units[1] = UnitAt(Source + Raw + 2, BigEndian);
+        if (IsLowSurrogate(Units[1])) UnitCount = 2;
+      }
+      Step = 2 * static_cast<size_t>(UnitCount);
+      Written = xmlUtf16ToUtf8Buffer(Units, Scratch, UnitCount, LastWasCR);
+    }
+    Raw += Step;
+    Utf8 += static_cast<size_t>(Written);
+  }
+  ARawIdx = Raw;
+  AUtf8Idx = Utf8;
+  ALastWasCR = LastWasCR;
+}
+
+void TXmlParser::PostPrematureEnd(int64_t APosition) {
+  Post(wsWarn, "stream terminated prematurely at pos " + std::to_string(APosition));
+}
+
+}  // namespace xml
