@@ -58,7 +58,9 @@ TEST(XmlParserDecoding, RecognisesTheEncodingFromTheFirstBytes) {
       {std::string("\0<\0?\0x", 6), seUTF16BE, 4, false, "<?x", {}},
       {"<root>", seUTF8, 0, false, "<root>", {{wsWarn, "unknown encoding"}}},
       {Nuls, seUTF8, 0, false, Nuls, {{wsWarn, "unknown encoding"}}},
-      {"<a/>", seAnsi, 0, false, "", {{wsWarn, "stream terminated prematurely at pos 4"}}},
+      // Shorter than the longest row, and still a whole document.
+      {"<a/>", seUTF8, 0, false, "<a/>", {{wsWarn, "unknown encoding"}}},
+      {"\xFF\xFE", seUTF16LE, 2, true, "", {{wsInfo, "BOM with encoding utf-16"}}},
       {"", seAnsi, 0, false, "", {{wsWarn, "stream terminated prematurely at pos 0"}}},
       {std::string("\0\0\xFE\xFF\0\0\0<", 8),
        seUTF32BE,

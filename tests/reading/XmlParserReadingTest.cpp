@@ -150,12 +150,28 @@ TEST(XmlParserReading, EndOfStreamIsNotANulByte) {
   EXPECT_TRUE(F.Parser.EndOfStream());
   EXPECT_EQ(F.Parser.Position(), 2);
 
-  // Stepping back at the end does not bring the end back.
-  F.Parser.MoveBack();
-  EXPECT_TRUE(F.Parser.EndOfStream());
-  EXPECT_EQ(F.Parser.NextChar(), 0);
-  std::string Blanks;
-  EXPECT_EQ(F.Parser.NextCharSkipBlanks(Blanks), 0);
+}
+
+TEST(XmlParserReading, TheLastByteCanBeReadAgainAfterAStepBack) {
+  // Skipping blanks steps over the final ">" and so finds the end; the DOCTYPE reader steps
+  // back to look at that byte again, and must see it.
+  for (const std::vector<int32_t>& Pieces : cPieceSizes) {
+    TParserFixture F("  >", Pieces);
+    std::string Blanks;
+    EXPECT_EQ(F.Parser.NextCharSkipBlanks(Blanks), '>');
+    EXPECT_TRUE(F.Parser.EndOfStream());
+    F.Parser.MoveBack();
+    EXPECT_TRUE(F.Parser.EndOfStream());  // the end stays the end...
+    EXPECT_EQ(F.Parser.NextChar(), '>');  // ...but the byte is still there
+    EXPECT_EQ(F.Parser.NextChar(), 0);
+    EXPECT_EQ(F.Parser.Position(), 3);
+    // The loops see the end at once and take nothing.
+    F.Parser.MoveBack();
+    EXPECT_EQ(F.Parser.NextCharSkipBlanks(Blanks), 0);
+    // Reading up to a byte that does not come takes the rest, and consumes it.
+    EXPECT_EQ(F.Parser.ReadStringUntilChar('<'), ">");
+    EXPECT_EQ(F.Parser.NextChar(), 0);
+  }
 }
 
 TEST(XmlParserReading, MoveBackRereadsAcrossAChunkBorder) {

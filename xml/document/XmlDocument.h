@@ -18,6 +18,7 @@
 #include "xml/model/Node.h"
 #include "xml/model/NodeList.h"
 #include "xml/model/NodeTypes.h"
+#include "xml/reading/SingleTagNames.h"
 #include "xml/text/Encodings.h"
 #include "xml/text/Escape.h"
 #include "xml/text/Streams.h"
@@ -25,6 +26,8 @@
 #include "xml/text/Types.h"
 
 namespace xml {
+
+class TXmlParser;
 
 using TXmlNodeEvent = std::function<void(TObject* Sender, TXmlNode* ANode)>;
 using TXmlProgressEvent = std::function<void(TObject* Sender, int64_t Position)>;
@@ -81,6 +84,23 @@ class TXmlDocument : public TDebugComponent {
   void ForEach(TObject* Sender, const TXmlNodeEvent& AEvent);
   // Drops the white-space nodes and trims the character data of the whole tree.
   void RemoveWhitespace();
+
+  // --- loading ---
+  // Each replaces the content with what it reads and records the file encoding it found in
+  // ExternalEncoding, ExternalCodepage and ExternalBomInfo. Malformed markup is reported on the
+  // debug channel, never raised; a file that cannot be opened raises EFOpenError.
+  virtual void LoadFromFile(const Utf8String& AFileName);
+  // Reads from the stream's current position.
+  virtual void LoadFromStream(TStream& AStream);
+  virtual void ReadFromString(const Utf8String& AValue);
+  // Not available: reports so at wsFail and returns 0, leaving the document alone.
+  virtual int64_t LoadFromURL(const Utf8String& URL);
+  // Removes ANode from its parent and appends to that parent the nodes parsed from the markup
+  // ASubstitute. Returns the first node appended, or nil (also when ANode has no parent).
+  TXmlNode* ParseSubstituteContentFromNode(TXmlNode* ANode, const Utf8String& ASubstitute);
+  // The names of elements found to be left open, while a parse with FixStructuralErrors runs;
+  // nil otherwise.
+  TSingleTagNames* SingleTagNames() const { return FSingleTagNames.get(); }
 
   // --- settings with effects on the content ---
   Utf8String Charset() const;
@@ -177,6 +197,13 @@ class TXmlDocument : public TDebugComponent {
  private:
   // The root node at position 0 when it is a declaration.
   TDeclaration* LeadingDeclaration() const;
+  // Reads the whole document from P into the emptied root node list.
+  void ParseDocument(TXmlParser& P);
+  // After a repairing parse: moves the content of every element recorded as left open out
+  // behind it.
+  void CloseSingleTags();
+
+  std::unique_ptr<TSingleTagNames> FSingleTagNames;
 };
 
 }  // namespace xml

@@ -46,6 +46,8 @@ class TCharData : public TXmlNode {
 
   // The stored text exactly as interned.
   Utf8String StoredText() const { return GetString(FValueID); }
+  // Stores S as it is, like SetCoreValue; the parser hands over text it has not copied yet.
+  void SetStoredText(std::string_view S) { FValueID = AddString(S); }
 
   // The stored text with the document's line ends; it is kept escaped, so it is written as is.
   void WriteStream(TStream& S) const override;
@@ -78,6 +80,8 @@ class TQuotedText : public TCharData {
 
   // The stored text between its quote characters.
   void WriteStream(TStream& S) const override;
+  // Reads a quoted literal, after any blanks.
+  TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
@@ -103,6 +107,9 @@ class TAttribute : public TXmlNode {
   TQuotedText* CoreValue() { return &FCoreValue; }
   const TQuotedText* CoreValue() const { return &FCoreValue; }
 
+  // Reads the name up to "=" and then the quoted value.
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
   void CopyFields(const TXmlNode& ASource) override;
 
@@ -118,6 +125,9 @@ class TComment : public TCharData {
   const char* ClassName() const override { return "TComment"; }
   TNodeClass ClassType() const override { return NodeClassOf<TComment>(); }
   TElementType ElementType() const override { return xeComment; }
+
+  // Reads the text up to "-->".
+  TXmlNode* ParseStream(TXmlParser& P) override;
 };
 
 // A CDATA section: its text is stored and read exactly as given, without escaping or line-end
@@ -131,6 +141,9 @@ class TCData : public TComment {
 
   Utf8String Value() const override { return GetString(FValueID); }
   void SetValue(const Utf8String& AValue) override { FValueID = AddString(AValue); }
+
+  // Reads the text up to "]]>".
+  TXmlNode* ParseStream(TXmlParser& P) override;
 };
 
 // A conditional section; it is a comment in every respect, and exists as its own class only so
@@ -150,6 +163,9 @@ class TInstruction : public TCharData {
   TNodeClass ClassType() const override { return NodeClassOf<TInstruction>(); }
   TElementType ElementType() const override { return xeInstruction; }
   Utf8String Name() const override { return "PI"; }
+
+  // Reads the target and the data up to "?>".
+  TXmlNode* ParseStream(TXmlParser& P) override;
 };
 
 }  // namespace xml

@@ -1,5 +1,6 @@
 #include "xml/model/Containers.h"
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@ TContainerNode::~TContainerNode() {
   // Tear the subtree down with an explicit stack: each node's children are moved out before it
   // is destroyed, so no destructor ever recurses, however deep the tree.
   if (FNodes.Count() == 0) return;
-  std::vector<std::unique_ptr<TXmlNode>> Pending;
+  std::deque<std::unique_ptr<TXmlNode>> Pending;
   FNodes.MoveItemsTo(Pending);
   while (!Pending.empty()) {
     std::unique_ptr<TXmlNode> Node = std::move(Pending.back());

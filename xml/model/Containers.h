@@ -63,13 +63,26 @@ class TContainerNode : public TXmlNode {
   explicit TContainerNode(TComponent* AOwner);
   void CopyFields(const TXmlNode& ASource) override;
 
+  // --- parsing (bodies in xml/reading/) ---
+  // Reads attributes (and, when white space is preserved, the blanks between them) up to the
+  // byte that ends the list: "!", "/", ">" or "?", consumed; 0 at the end of the stream.
+  virtual char ParseAttributeList(TXmlParser& P);
+  // Reads content up to the end tag. Returns the node the end tag closes (normally this one),
+  // another node after a repair or a child's mismatch, or nil.
+  virtual TXmlNode* ParseChildren(TXmlParser& P, TElementTypes AllowedTypes);
+  // Reads what stands between two pieces of markup; containers without text read nothing.
+  virtual void ParseIntermediateData(TXmlParser& /*P*/) {}
+  // Reads quoted literals up to "!", "/" or ">" (consumed); 0 at the end of the stream.
+  virtual char ParseQuotedTextList(TXmlParser& P);
+
   TNodeList FNodes;
   int32_t FDirectNodeCount = 0;
   int32_t FValueIndex = -1;
   TNodeClosingStyle FNodeClosingStyle = ncDefault;
 
  private:
-  friend class TXmlNode;  // the deep copy sets the indices of the copies
+  friend class TXmlNode;        // the deep copy sets the indices of the copies
+  friend class TContentParser;  // runs the content loops of nested elements without recursion
   void AdjustIndicesForRemoval(int32_t Index);
   void CheckSameDocument(const TXmlNode& ANode) const;
 };
@@ -90,8 +103,13 @@ class TElement : public TContainerNode {
   // missing; the empty value removes it.
   void SetValue(const Utf8String& AValue) override;
 
+  // Reads the start tag, the content and the end tag, nested elements included.
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
+  friend class TContentParser;  // interns the names it reads without a copy
   void CopyFields(const TXmlNode& ASource) override;
+  void ParseIntermediateData(TXmlParser& P) override;
 
   int32_t FNameID = 0;
 };
@@ -109,6 +127,9 @@ class TDeclaration : public TContainerNode {
   void SetVersion(const Utf8String& AValue) { SetAttributeValueByName("version", AValue); }
   Utf8String Encoding() const { return AttributeValueByName("encoding"); }
   void SetEncoding(const Utf8String& AValue) { SetAttributeValueByName("encoding", AValue); }
+
+  // Reads the pseudo-attributes up to "?>".
+  TXmlNode* ParseStream(TXmlParser& P) override;
 };
 
 // The xml-stylesheet instruction; reads like a declaration.

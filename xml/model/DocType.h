@@ -28,8 +28,13 @@ class TDocType : public TContainerNode {
   TQuotedText* PubIDLiteral() { return &FPubIDLiteral; }
   const TQuotedText* PubIDLiteral() const { return &FPubIDLiteral; }
 
+  // Reads the name, the external identifier and the internal subset up to the closing ">".
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // Skips the blanks between the declarations of the internal subset.
+  void ParseIntermediateData(TXmlParser& P) override;
 
   int32_t FNameID = 0;
   // Parts of the identifier, held in place; they have no parent and are not children.
@@ -49,6 +54,13 @@ class TDtdElement : public TElement {
   // The markup of the body: what the children write, in order.
   Utf8String Value() const override { return Content(); }
   void WriteContent(TStream& S) const override;
+
+  // Reads the declared name and then the body.
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
+ protected:
+  // Reads the body: here one character data child with the raw text up to ">".
+  virtual void ParseContent(TXmlParser& P);
 };
 
 class TDtdAttList : public TDtdElement {
@@ -66,6 +78,10 @@ class TDtdEntity : public TDtdElement {
   const char* ClassName() const override { return "TDtdEntity"; }
   TNodeClass ClassType() const override { return NodeClassOf<TDtdEntity>(); }
   TElementType ElementType() const override { return xeDtdEntity; }
+
+ protected:
+  // Reads the body as a list of quoted literals.
+  void ParseContent(TXmlParser& P) override;
 };
 
 class TDtdNotation : public TDtdElement {

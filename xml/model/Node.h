@@ -26,6 +26,7 @@ class TContainerNode;
 class TElement;
 class TAttribute;
 class TCharData;
+class TXmlParser;
 
 class TXmlNode : public TDebugPersistent {
  public:
@@ -100,6 +101,11 @@ class TXmlNode : public TDebugPersistent {
   virtual void CopyFrom(const TXmlNode* ANode);
   // Writes the node's markup; a node that has none writes nothing.
   virtual void WriteStream(TStream& S) const;
+  // Reads the rest of this node from P, just after its opening markup, and returns the node
+  // its caller must treat as finished: normally this one; another node when the markup closed
+  // something else; nil when this node was left incomplete. A node without markup of its own
+  // reads nothing. The bodies live in xml/reading/.
+  virtual TXmlNode* ParseStream(TXmlParser& /*P*/) { return this; }
   // Removes the children (containers); the name and the closing style stay.
   virtual void Clear() {}
   // Removes every empty descendant (no children and an empty value), children before parents.

@@ -156,7 +156,8 @@ void TNodeList::Clear() {
 
 void TNodeList::Pack() {
   const int32_t N = Count();
-  if (!FStore || N == FStore->Capacity) return;
+  // One spare slot is not worth a new block: the allocator's granularity keeps it anyway.
+  if (!FStore || FStore->Capacity - N < 2) return;
   if (N == 0) {
     FStore.reset();
     return;
@@ -167,9 +168,7 @@ void TNodeList::Pack() {
   FStore = std::move(Packed);
 }
 
-void TNodeList::MoveItemsTo(std::vector<std::unique_ptr<TXmlNode>>& AInto) {
-  // No reserve here: callers move many small lists in turn, and an exact reserve each time
-  // would copy the whole destination again and again instead of letting it grow by doubling.
+void TNodeList::MoveItemsTo(std::deque<std::unique_ptr<TXmlNode>>& AInto) {
   const int32_t N = Count();
   std::unique_ptr<TXmlNode>* S = Slots();
   for (int32_t I = 0; I < N; ++I) AInto.push_back(std::move(S[I]));

@@ -7,6 +7,7 @@
 // pointer: the count, the capacity and the items live together in one block that exists only
 // while the list has items.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -49,11 +50,13 @@ class TNodeList {
   std::unique_ptr<TXmlNode> Extract(int32_t Index);
   void Exchange(int32_t Index1, int32_t Index2);
   void Clear();
-  // Gives back the room kept for items not yet added.
+  // Gives back the room kept for items not yet added, when that is more than one slot.
   void Pack();
   // Moves every item to the end of AInto and leaves the list empty. Lets a deep tree be torn
-  // down with an explicit stack instead of nested destructor calls.
-  void MoveItemsTo(std::vector<std::unique_ptr<TXmlNode>>& AInto);
+  // down with an explicit stack instead of nested destructor calls. The stack is a deque: it
+  // grows in small blocks, where a vector would free ever larger ones while the nodes are being
+  // freed, and the allocator would sort through all of them again at each such free.
+  void MoveItemsTo(std::deque<std::unique_ptr<TXmlNode>>& AInto);
 
   // Iteration over the items as plain node pointers.
   class TIterator {

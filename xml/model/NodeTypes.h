@@ -42,6 +42,20 @@ inline constexpr const char* cElementTypeNames[cElementTypeCount] = {
     "Declaration", "Stylesheet",  "DocType",    "DtdElement", "DtdAttList", "DtdEntity",
     "DtdNotation", "Instruction", "WhiteSpace", "QuotedText", "EndTag",     "Error"};
 
+// A set of kinds, such as the markup a container accepts as content while it is parsed.
+class TElementTypes {
+ public:
+  constexpr TElementTypes() = default;
+  constexpr TElementTypes(std::initializer_list<TElementType> ATypes) {
+    for (TElementType Type : ATypes) FMask |= Bit(Type);
+  }
+  constexpr bool Contains(TElementType AType) const { return (FMask & Bit(AType)) != 0; }
+
+ private:
+  static constexpr uint32_t Bit(TElementType AType) { return uint32_t{1} << AType; }
+  uint32_t FMask = 0;
+};
+
 // Which quote character surrounds a quoted text in markup.
 enum TQuoteCharStyle : uint8_t { qsQuote, qsApos };
 

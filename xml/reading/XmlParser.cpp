@@ -101,12 +101,15 @@ bool TXmlParser::IsBinaryXml() const {
 }
 
 void TXmlParser::ReadBOM() {
-  if (FRawLastIdx < cBomProbeSize) {
-    PostPrematureEnd(static_cast<int64_t>(FRawLastIdx));
+  if (FRawLastIdx == 0) {
+    PostPrematureEnd(0);
     return;
   }
+  // A stream shorter than the longest row may still be a whole document ("<a/>"): it is
+  // matched against the rows it is long enough for and read, not dropped.
   const TBomInfo* Match = nullptr;
   for (const TBomInfo& Row : cBomInfo) {
+    if (static_cast<size_t>(Row.Len) > FRawLastIdx) continue;
     if (std::memcmp(FRawBuffer.get(), Row.BOM.data(), static_cast<size_t>(Row.Len)) == 0) {
       Match = &Row;
       break;
@@ -163,6 +166,8 @@ void TXmlParser::ReserveUtf8(size_t AExtra) {
 }
 
 void TXmlParser::DecodeChunk(TDecoder ADecoder) {
+  // The text from FUtf8FirstIdx on is about to be replaced.
+  if (FCountedIdx > FUtf8FirstIdx) ForgetLineCount();
   FChunkDecoder = ADecoder;
   // Decoding again starts from the state the chunk started with; the state its first decoding
   // ended in would swallow a leading LF after a trailing CR.
@@ -246,9 +251,9 @@ int32_t TXmlParser::ClampedAvailable() const {
 }
 
 char TXmlParser::NextCharSlow() {
-  MakeDataAvailable();
-  // Also after a MoveBack at the end: the end stays the end.
-  if (FEndOfStream) return 0;
+  // A loop that steps over the last byte finds the end at once; a caller that steps back to
+  // look at that byte again still gets it. Only where no byte is left does the end read as 0.
+  if (MakeDataAvailable() == 0) return 0;
   return FUtf8Buffer.get()[FUtf8CurrentIdx++];
 }
 
@@ -256,6 +261,7 @@ void TXmlParser::Flush() {
   if (FUtf8CurrentIdx <= FUtf8FirstIdx) return;
   char* Buffer = FUtf8Buffer.get();
   FBaseLineNumber += CountLineFeeds(Buffer, FUtf8FirstIdx);
+  ForgetLineCount();
   FUtf8BasePosition += static_cast<int64_t>(FUtf8FirstIdx);
   const size_t Kept = FUtf8LastIdx - FUtf8FirstIdx;
   std::memmove(Buffer, Buffer + FUtf8FirstIdx, Kept);
@@ -267,7 +273,13 @@ void TXmlParser::Flush() {
 int64_t TXmlParser::LineNumber() const {
   const char* Buffer = FUtf8Buffer.get();
   if (!Buffer) return FBaseLineNumber;
-  return FBaseLineNumber + CountLineFeeds(Buffer, FUtf8CurrentIdx);
+  if (FUtf8CurrentIdx < FCountedIdx) {
+    FCountedIdx = 0;
+    FCountedLineFeeds = 0;
+  }
+  FCountedLineFeeds += CountLineFeeds(Buffer + FCountedIdx, FUtf8CurrentIdx - FCountedIdx);
+  FCountedIdx = FUtf8CurrentIdx;
+  return FBaseLineNumber + FCountedLineFeeds;
 }
 
 bool TXmlParser::CheckString(std::string_view S) {
@@ -325,6 +337,8 @@ std::string_view TXmlParser::ReadStringUntilCharSlow(char AChar) {
     FUtf8CurrentIdx = FUtf8LastIdx;
     Refill();
   }
+  // The rest of the text is the result, and consumed.
+  FUtf8CurrentIdx = FUtf8LastIdx;
   return View(Start, FUtf8LastIdx);
 }
 

@@ -68,7 +68,8 @@ class TXmlParser : public TDebugPersistent {
   }
 
   // Steps back one byte; only valid when a byte was read before (a Flush keeps the chunk that
-  // holds the read position). It does not clear EndOfStream.
+  // holds the read position). It does not clear EndOfStream, but the byte stepped back over is
+  // read again, also when stepping over it found the end.
   void MoveBack() {
     assert(FUtf8CurrentIdx > 0);
     if (FUtf8CurrentIdx > 0) --FUtf8CurrentIdx;
@@ -229,6 +230,10 @@ class TXmlParser : public TDebugPersistent {
   }
   void Post(TWarnStyle AStyle, const Utf8String& AMessage) { DoDebugOut(this, AStyle, AMessage); }
   void PostPrematureEnd(int64_t APosition);
+  void ForgetLineCount() {
+    FCountedIdx = 0;
+    FCountedLineFeeds = 0;
+  }
   std::string_view View(size_t AFrom, size_t ATo) const {
     return std::string_view(FUtf8Buffer.get() + AFrom, ATo - AFrom);
   }
@@ -269,6 +274,10 @@ class TXmlParser : public TDebugPersistent {
   bool FSourceDone = false;  // the source returned nothing more
   int64_t FUtf8BasePosition = 0;
   int64_t FBaseLineNumber = 0;
+  // LineNumber's count so far: the LF bytes in FUtf8Buffer[0, FCountedIdx). A message per
+  // element of a deep document asks for the line many times; each asks only for what is new.
+  mutable size_t FCountedIdx = 0;
+  mutable int64_t FCountedLineFeeds = 0;
   TDebugEvent FOnDebugOut;
 };
 

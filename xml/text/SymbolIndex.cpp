@@ -1,6 +1,7 @@
 #include "xml/text/SymbolIndex.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 namespace xml {
 
@@ -70,9 +71,36 @@ class THashSymbolIndex final : public TSymbolIndex {
     uint32_t Hash;
   };
 
+  // Every name and value of a parsed document passes here, most of them a few bytes long:
+  // whole 8-byte words are mixed in, and a short text is read in two overlapping loads.
   static uint32_t HashOf(std::string_view AText) {
-    const uint64_t Full = std::hash<std::string_view>{}(AText);
-    return static_cast<uint32_t>(Full ^ (Full >> 32));
+    const char* P = AText.data();
+    size_t N = AText.size();
+    uint64_t H = 0x9E3779B97F4A7C15ULL * (N + 1);
+    if (N >= 8) {
+      const char* Last = P + N - 8;
+      for (; P < Last; P += 8) H = Round(H, Load<uint64_t>(P));
+      H = Round(H, Load<uint64_t>(Last));  // overlaps the last whole word when N % 8 != 0
+    } else if (N >= 4) {
+      H = Round(H, (uint64_t{Load<uint32_t>(P)} << 32) | Load<uint32_t>(P + N - 4));
+    } else if (N > 0) {
+      const auto Byte = [P](size_t I) { return uint64_t{static_cast<unsigned char>(P[I])}; };
+      H = Round(H, (Byte(0) << 16) | (Byte(N >> 1) << 8) | Byte(N - 1));
+    }
+    H ^= H >> 33;
+    H *= 0xFF51AFD7ED558CCDULL;
+    H ^= H >> 33;
+    return static_cast<uint32_t>(H);
+  }
+  template <class T>
+  static T Load(const char* P) {
+    T Value;
+    std::memcpy(&Value, P, sizeof Value);
+    return Value;
+  }
+  static uint64_t Round(uint64_t H, uint64_t Word) {
+    H = (H ^ Word) * 0xBF58476D1CE4E5B9ULL;
+    return H ^ (H >> 31);
   }
 
   size_t Mask() const { return FSlots.size() - 1; }

@@ -1,0 +1,191 @@
+// Loading a document from memory, side by side with pugixml, tinyxml2 and libxml2 on the same
+// bytes: the shared MIME database of freedesktop.org (2.4 MB of UTF-8 in many languages, with a
+// DTD) and a generated document of at least 50 MB. Each round builds the whole tree and destroys
+// it again. After the runs a table gives each library's throughput and this library's ratio to
+// each peer.
+//
+//   parse_bench [--benchmark_filter=...] [--mime=PATH]
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <tinyxml2.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "xml/document/XmlDocument.h"
+
+namespace {
+
+std::string GMimePath = "/usr/share/mime/packages/freedesktop.org.xml";
+
+std::string ReadWholeFile(const std::string& APath) {
+  std::ifstream In(APath, std::ios::binary);
+  std::ostringstream Out;
+  Out << In.rdbuf();
+  return Out.str();
+}
+
+// Records of a catalogue: attributes, short and long text, references, non-ASCII text, empty
+// elements, comments and a CDATA section now and then, four levels deep.
+std::string GenerateDocument(size_t AMinimumSize) {
+  static const char* const cWords[] = {"alpha",  "Straße", "ёлка",  "delta", "東京",
+                                       "gamma",  "naïve",  "omega", "kappa", "ζήτα",
+                                       "lambda", "sigma",  "über",  "theta", "epsilon"};
+  std::string Text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue version=\"2\">\n";
+  uint32_t Seed = 12345;
+  auto Next = [&Seed] {
+    Seed = Seed * 1103515245u + 12345u;
+    return (Seed >> 16) & 0x7FFF;
+  };
+  for (size_t I = 0; Text.size() < AMinimumSize; ++I) {
+    const std::string Id = std::to_string(I);
+    Text += "  <item id=\"" + Id + "\" kind=\"" + cWords[Next() % 15] + "\" rank='" +
+            std::to_string(Next() % 100) + "'>\n";
+    Text += "    <name>" + std::string(cWords[Next() % 15]) + " " + cWords[Next() % 15] + " " + Id +
+            "</name>\n";
+    Text += "    <description>";
+    for (int W = 0, N = 5 + Next() % 25; W < N; ++W) {
+      Text += cWords[Next() % 15];
+      Text += (W % 7 == 6) ? " &amp; " : " ";
+    }
+    Text += "</description>\n    <tags>";
+    for (int T = 0, N = Next() % 4; T < N; ++T)
+      Text +=
+          "<tag weight=\"" + std::to_string(Next() % 10) + "\">" + cWords[Next() % 15] + "</tag>";
+    Text += "</tags>\n    <price currency=\"EUR\">" + std::to_string(Next() % 1000) + "." +
+            std::to_string(Next() % 100) + "</price>\n";
+    if (I % 50 == 0) Text += "    <!-- checked by " + std::string(cWords[Next() % 15]) + " -->\n";
+    if (I % 97 == 0) Text += "    <raw><![CDATA[if (a < b && c > d) return;]]></raw>\n";
+    Text += "    <flags hidden=\"false\"/>\n  </item>\n";
+  }
+  return Text + "</catalogue>\n";
+}
+
+const std::string& MimeDocument() {
+  static const std::string Text = ReadWholeFile(GMimePath);
+  return Text;
+}
+
+const std::string& LargeDocument() {
+  static const std::string Text = GenerateDocument(50u << 20);
+  return Text;
+}
+
+// --- the contenders: each builds the whole tree from the bytes and releases it ---
+
+size_t LoadWithThisLibrary(const std::string& AText) {
+  auto Doc = xml::TXmlDocument::Create();
+  Doc->SetXmlFormat(xml::xfCompact);  // white space between elements is not kept, as by the peers
+  Doc->ReadFromString(AText);
+  return static_cast<size_t>(Doc->RootNodeCount());
+}
+
+size_t LoadWithPugixml(const std::string& AText) {
+  pugi::xml_document Doc;
+  const pugi::xml_parse_result Result = Doc.load_buffer(AText.data(), AText.size());
+  return Result ? 1 : 0;
+}
+
+size_t LoadWithTinyxml2(const std::string& AText) {
+  tinyxml2::XMLDocument Doc;
+  return Doc.Parse(AText.data(), AText.size()) == tinyxml2::XML_SUCCESS ? 1 : 0;
+}
+
+size_t LoadWithLibxml2(const std::string& AText) {
+  xmlDocPtr Doc = xmlReadMemory(AText.data(), static_cast<int>(AText.size()), "bench.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_HUGE);
+  const size_t Ok = Doc ? 1 : 0;
+  xmlFreeDoc(Doc);
+  return Ok;
+}
+
+using TLoader = size_t (*)(const std::string&);
+using TInput = const std::string& (*)();
+
+void RunLoad(benchmark::State& AState, TLoader ALoader, TInput AInput) {
+  const std::string& Text = AInput();
+  if (Text.empty()) {
+    AState.SkipWithError("input not available");
+    return;
+  }
+  for (auto _ : AState) benchmark::DoNotOptimize(ALoader(Text));
+  AState.SetBytesProcessed(static_cast<int64_t>(AState.iterations()) *
+                           static_cast<int64_t>(Text.size()));
+}
+
+struct TContender {
+  const char* Name;
+  TLoader Loader;
+};
+const TContender cContenders[] = {{"quorvane", LoadWithThisLibrary},
+                                  {"pugixml", LoadWithPugixml},
+                                  {"tinyxml2", LoadWithTinyxml2},
+                                  {"libxml2", LoadWithLibxml2}};
+struct TNamedInput {
+  const char* Name;
+  TInput Input;
+};
+const TNamedInput cInputs[] = {{"mime", MimeDocument}, {"generated", LargeDocument}};
+
+// Keeps each run's throughput so that the ratios can be printed after the runs.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& ARuns) override {
+    ConsoleReporter::ReportRuns(ARuns);
+    for (const Run& R : ARuns) {
+      if (R.error_occurred || R.run_type != Run::RT_Iteration) continue;
+      const auto It = R.counters.find("bytes_per_second");
+      if (It != R.counters.end()) Throughput[R.benchmark_name()] = It->second.value;
+    }
+  }
+  std::map<std::string, double> Throughput;
+};
+
+void PrintRatios(const TRatioReporter& AReporter) {
+  std::printf("\n%-10s %-10s %10s %12s\n", "input", "library", "MB/s", "ours/theirs");
+  for (const TNamedInput& Input : cInputs) {
+    const auto Ours = AReporter.Throughput.find(std::string("load/") + Input.Name + "/quorvane");
+    for (const TContender& Contender : cContenders) {
+      const auto It =
+          AReporter.Throughput.find(std::string("load/") + Input.Name + "/" + Contender.Name);
+      if (It == AReporter.Throughput.end()) continue;
+      std::printf("%-10s %-10s %10.1f", Input.Name, Contender.Name, It->second / 1e6);
+      if (Ours != AReporter.Throughput.end() && It != Ours)
+        std::printf(" %12.2f", Ours->second / It->second);
+      std::printf("\n");
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> Args;
+  for (int I = 0; I < argc; ++I) {
+    if (std::strncmp(argv[I], "--mime=", 7) == 0)
+      GMimePath = argv[I] + 7;
+    else
+      Args.push_back(argv[I]);
+  }
+  int Count = static_cast<int>(Args.size());
+  for (const TNamedInput& Input : cInputs)
+    for (const TContender& Contender : cContenders)
+      benchmark::RegisterBenchmark(
+          (std::string("load/") + Input.Name + "/" + Contender.Name).c_str(),
+          [Contender, Input](benchmark::State& S) { RunLoad(S, Contender.Loader, Input.Input); })
+          ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&Count, Args.data());
+  xmlInitParser();
+  TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  PrintRatios(Reporter);
+  xmlCleanupParser();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,61 @@
+#!/bin/sh
+# Runs xmltool over the fixtures beside this script and compares what it prints, on standard
+# output and standard error, and its exit code with what is expected.
+#   run.sh XMLTOOL
+set -u
+tool=$1
+here=$(cd "$(dirname "$0")" && pwd)
+data="$here/../../data"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+
+# check NAME EXPECTED_EXIT ARGS...: NAME.out and NAME.err hold the expected output (a missing
+# file stands for nothing at all).
+check() {
+  name=$1
+  expected_exit=$2
+  shift 2
+  "$tool" "$@" >"$tmp/out" 2>"$tmp/err"
+  code=$?
+  if [ "$code" -ne "$expected_exit" ]; then
+    echo "$name: exit code $code, expected $expected_exit"
+    failed=1
+  fi
+  for stream in out err; do
+    expected="$here/$name.$stream"
+    [ -f "$expected" ] || expected=/dev/null
+    if ! diff -u "$expected" "$tmp/$stream"; then
+      echo "$name: standard $stream differs"
+      failed=1
+    fi
+  done
+}
+
+# The task template in UTF-16 as the helper loads it, with the parser's notes.
+check task 0 tree "$data/reading/task-utf16le.xml" --layout readable --messages
+# Backslashes, quotes and control bytes in names and values; the default layout keeps blanks.
+check escapes 0 tree "$here/escapes.xml"
+# Structural repair, with every message on standard error.
+check broken 0 tree "$here/broken.xml" --fix --messages --layout compact
+
+# Failures: a file that cannot be opened, and wrong command lines.
+"$tool" tree "$tmp/missing.xml" >"$tmp/out" 2>"$tmp/err"
+code=$?
+lines=$(wc -l <"$tmp/err")
+if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ] || [ -s "$tmp/out" ]; then
+  echo "missing file: exit code $code and $lines lines on standard error, expected 1 and 1"
+  failed=1
+fi
+for args in "" "tree" "tree a.xml b.xml" "tree --layout" "tree --layout wide a.xml" \
+  "tree --bogus a.xml" "nosuchcommand"; do
+  # shellcheck disable=SC2086 # the words of args are the arguments
+  "$tool" $args >/dev/null 2>&1
+  code=$?
+  if [ "$code" -ne 2 ]; then
+    echo "usage error \"$args\": exit code $code, expected 2"
+    failed=1
+  fi
+done
+
+exit $failed

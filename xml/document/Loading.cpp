@@ -1,0 +1,88 @@
+// Loading a document from a file, a stream or a text. Loading is where a document learns its
+// file encoding: whatever the external-encoding settings said before, a text load replaces them
+// with what the parser found out about the source.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "xml/document/XmlDocument.h"
+#include "xml/reading/XmlParser.h"
+
+namespace xml {
+
+namespace {
+
+// How many bytes the parser asks of its source at a time.
+constexpr int32_t cLoadChunkSize = 256;
+
+// A read-only stream over bytes that outlive it: a text is loaded without a copy of it.
+class TTextReadStream : public TStream {
+ public:
+  explicit TTextReadStream(const Utf8String& AText) : FText(AText) {}
+  const char* ClassName() const override { return "TTextReadStream"; }
+
+  int32_t Read(void* Buffer, int32_t Count) override {
+    if (Count <= 0 || FPosition >= Size()) return 0;
+    const int32_t Moved = std::min(Count, Size() - FPosition);
+    std::memcpy(Buffer, FText.data() + FPosition, static_cast<size_t>(Moved));
+    FPosition += Moved;
+    return Moved;
+  }
+  int32_t Write(const void* /*Buffer*/, int32_t /*Count*/) override { return 0; }
+  int32_t Seek(int32_t Offset, uint16_t Origin) override {
+    int64_t Target = Offset;
+    if (Origin == soFromCurrent) Target += FPosition;
+    if (Origin == soFromEnd) Target += Size();
+    FPosition = static_cast<int32_t>(std::clamp<int64_t>(Target, 0, Size()));
+    return FPosition;
+  }
+  int32_t Size() override {
+    return static_cast<int32_t>(std::min<size_t>(FText.size(), INT32_MAX));
+  }
+
+ private:
+  const Utf8String& FText;
+  int32_t FPosition = 0;
+};
+
+}  // namespace
+
+void TXmlDocument::LoadFromFile(const Utf8String& AFileName) {
+  // Read through the file stream chunk by chunk, never as a whole.
+  TFileStream Source(AFileName, fmOpenReadShareDenyWrite);
+  LoadFromStream(Source);
+}
+
+void TXmlDocument::ReadFromString(const Utf8String& AValue) {
+  TTextReadStream Source(AValue);
+  LoadFromStream(Source);
+}
+
+int64_t TXmlDocument::LoadFromURL(const Utf8String& /*URL*/) {
+  DoDebugOut(this, wsFail, "not implemented (needs WININET)");
+  return 0;
+}
+
+void TXmlDocument::LoadFromStream(TStream& AStream) {
+  FRootNodes.Clear();
+  FSymbolTable->Clear();
+  try {
+    TXmlParser P(this, AStream, cLoadChunkSize);
+    if (P.IsBinaryXml()) {
+      // The binary codec takes such streams over once it exists; until then the document
+      // stays empty.
+      DoDebugOut(this, wsFail, "binary xml is not available yet");
+    } else {
+      ParseDocument(P);
+      FExternalEncoding = P.Encoding();
+      FExternalCodePage = P.CodePage();
+      FExternalBomInfo = P.BomInfo();
+    }
+  } catch (...) {
+    ReportProgress(AStream.Size());
+    throw;
+  }
+  ReportProgress(AStream.Size());
+}
+
+}  // namespace xml

@@ -1,0 +1,237 @@
+#include "xml/reading/ContentParser.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "xml/document/XmlDocument.h"
+#include "xml/reading/ParseMessages.h"
+#include "xml/reading/ReadingSupport.h"
+#include "xml/reading/XmlParser.h"
+
+namespace xml {
+
+using detail::FormatMessage;
+
+TXmlNode* TContentParser::ParseElement(TElement& AElement, TXmlParser& P) {
+  return Run(P, AElement, detail::cElementContentTypes, true);
+}
+
+TXmlNode* TContentParser::ParseChildren(TContainerNode& AContainer, TXmlParser& P,
+                                        TElementTypes AllowedTypes) {
+  return Run(P, AContainer, AllowedTypes, false);
+}
+
+// The loop plays the nested reading step by step. Open holds the containers whose content is
+// being read, innermost last. When a container's content loop ends with a result, that
+// container (an element, unless it is AFirst entered through ParseChildren) is finished: it
+// reports its progress and hands the result to the container below it on the stack, which
+// either goes on with its next child or, when the result is not the child it created, ends its
+// own loop with that result.
+TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTypes AFirstTypes,
+                              bool AFirstNeedsStartTag) {
+  struct TOpen {
+    TContainerNode* Node;
+    TElementTypes Allowed;
+  };
+  std::vector<TOpen> Open;
+  TXmlDocument* Doc = AFirst.Document();
+
+  TElement* Starting = nullptr;  // an element whose start tag is to be read next
+  if (AFirstNeedsStartTag)
+    Starting = static_cast<TElement*>(&AFirst);
+  else
+    Open.push_back({&AFirst, AFirstTypes});
+
+  for (;;) {
+    TXmlNode* Finished = nullptr;  // the element whose reading just ended...
+    TXmlNode* Returned = nullptr;  // ...and what it hands to its caller
+
+    if (Starting) {
+      TElement* Element = Starting;
+      Starting = nullptr;
+      if (ReadStartTag(*Element, P)) {
+        Open.push_back({Element, detail::cElementContentTypes});
+        continue;
+      }
+      Finished = Element;
+      Returned = Element;
+    } else {
+      TOpen& Top = Open.back();
+      TXmlNode* Out = nullptr;
+      const TStep Step = ReadChild(*Top.Node, Top.Allowed, P, Out);
+      if (Step == TStep::Next) continue;
+      if (Step == TStep::OpenElement) {
+        Starting = static_cast<TElement*>(Out);
+        continue;
+      }
+      // The content loop of the top container ended with Out.
+      TContainerNode* Ended = Top.Node;
+      Open.pop_back();
+      if (Open.empty() && !AFirstNeedsStartTag) return Out;
+      Ended->DoProgress(P.Position());
+      Finished = Ended;
+      Returned = Out;
+    }
+
+    // Hand Returned from Finished to the containers below it until one goes on reading.
+    for (;;) {
+      if (Open.empty()) return Returned;
+      TContainerNode& Parent = *Open.back().Node;
+      TXmlNode* LoopResult = nullptr;
+      if (Returned != Finished) {
+        ReportLevelMismatch(Parent, P, *Finished, Returned);
+        LoopResult = Returned;
+      } else {
+        Parent.DoNodeLoaded(Finished);
+        if (!Doc->AbortParsing()) break;  // the parent reads on
+      }
+      Open.pop_back();
+      if (Open.empty() && !AFirstNeedsStartTag) return LoopResult;
+      Parent.DoProgress(P.Position());
+      Finished = &Parent;
+      Returned = LoopResult;
+    }
+  }
+}
+
+bool TContentParser::ReadStartTag(TElement& AElement, TXmlParser& P) {
+  // Everything read before this element is done with: the input keeps only what follows.
+  P.Flush();
+  AElement.FValueIndex = -1;
+  AElement.FNameID = AElement.AddString(detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView()));
+  AElement.DoNodeNew(&AElement);
+
+  char C = AElement.ParseAttributeList(P);
+  AElement.FDirectNodeCount = AElement.FNodes.Count();
+  if (C == '>') return true;
+  if (C == '/') {
+    C = P.NextChar();
+    if (C == '>') {
+      AElement.FNodeClosingStyle = ncClose;
+      AElement.DoProgress(P.Position());
+      return false;
+    }
+  }
+  AElement.DoDebugOut(&AElement, wsWarn,
+                      FormatMessage("illegal end tag (\"%s\") at line %d (streampos %d)", C,
+                                    P.LineNumber(), P.Position()));
+  return false;
+}
+
+TContentParser::TStep TContentParser::ReadChild(TContainerNode& AContainer,
+                                                TElementTypes AllowedTypes, TXmlParser& P,
+                                                TXmlNode*& AOut) {
+  AOut = nullptr;
+  AContainer.ParseIntermediateData(P);
+  if (P.EndOfStream()) {
+    AContainer.DoDebugOut(&AContainer, wsFail,
+                          FormatMessage("stream terminated prematurely at pos %d", P.Position()));
+    return TStep::End;
+  }
+  // The text reader stopped after the byte that ends the text; look at it again.
+  P.MoveBack();
+  const char C = P.NextChar();
+  if (C == ']' && AContainer.ElementType() == xeDocType) return TStep::End;
+
+  if (C == '<') {
+    const TElementType Kind = P.ReadOpenTag();
+    if (!AllowedTypes.Contains(Kind)) {
+      AContainer.DoDebugOut(
+          &AContainer, wsWarn,
+          FormatMessage("illegal tag (\"%s\") at pos %d", cElementTypeNames[Kind], P.Position()));
+      return TStep::End;
+    }
+    if (Kind == xeEndTag) {
+      AOut = ReadEndTag(AContainer, P);
+      return TStep::End;
+    }
+    std::unique_ptr<TXmlNode> Created = cNodeClass[Kind](AContainer.Document());
+    TXmlNode* Child = Created.get();
+    const int32_t Index = AContainer.NodeAdd(std::move(Created));
+    // An element announces itself once its name is known, in its start tag.
+    if (Kind == xeElement) {
+      AOut = Child;
+      return TStep::OpenElement;
+    }
+    AContainer.DoNodeNew(Child);
+    TXmlNode* Returned = Child->ParseStream(P);
+    if (Returned != Child) {
+      ReportLevelMismatch(AContainer, P, *Child, Returned);
+      AOut = Returned;
+      return TStep::End;
+    }
+    if (Kind == xeCData && AContainer.FValueIndex < 0) AContainer.FValueIndex = Index;
+    AContainer.DoNodeLoaded(Child);
+  }
+  // The end of the stream is not a reason to stop here: the next turn reports it. Content that
+  // ends right after a child is as unfinished as content that ends in a text.
+  if (AContainer.Document()->AbortParsing()) return TStep::End;
+  return TStep::Next;
+}
+
+TXmlNode* TContentParser::ReadEndTag(TContainerNode& AContainer, TXmlParser& P) {
+  TXmlNode* Result = &AContainer;
+  const int64_t Start = P.Position();
+  const std::string_view Text = P.ReadStringUntilCharView('>');
+  if (P.Position() - Start == static_cast<int64_t>(Text.size())) {
+    // No ">" came: the end tag still closes the element, but the document was cut.
+    AContainer.DoDebugOut(&AContainer, wsWarn,
+                          FormatMessage("stream terminated prematurely at pos %d", P.Position()));
+  }
+  const std::string_view EndName = detail::TrimBlanks(Text);
+  AContainer.FNodeClosingStyle = ncFull;
+  const TElement* Element = AContainer.AsElement();
+  if (Element ? EndName != Element->GetStringView(Element->FNameID)
+              : EndName != AContainer.Name()) {
+    AContainer.DoDebugOut(
+        &AContainer, wsWarn,
+        FormatMessage("begin and end tag mismatch: \"%s\" and \"%s\" at line %d (pos %d)",
+                      AContainer.Name(), EndName, P.LineNumber(), P.Position()));
+    if (AContainer.Document()->FixStructuralErrors())
+      Result = RepairMismatchedEndTag(AContainer, Utf8String(EndName));
+  }
+  // The list is complete: a large document should not keep the spare room of its lists.
+  AContainer.FNodes.Pack();
+  return Result;
+}
+
+TXmlNode* TContentParser::RepairMismatchedEndTag(TContainerNode& AElement,
+                                                 const Utf8String& EndName) {
+  // The record exists while a repairing document parse runs; a fragment parsed on its own has
+  // no closing pass that would use it.
+  TSingleTagNames* SingleTags = AElement.Document()->SingleTagNames();
+  const Utf8String ElementName = AElement.Name();
+  for (int32_t Level = 0;; ++Level) {
+    TXmlNode* Parent = AElement.Parent();
+    const Utf8String ParentName = Parent ? Parent->Name() : Utf8String();
+    if (ParentName == EndName) {
+      AElement.DoDebugOut(
+          &AElement, wsHint,
+          FormatMessage("parent%d = \"%s\", this endtag = \"%s\": maybe \"%s\" should be closed",
+                        Level, ParentName, EndName, ElementName));
+      if (SingleTags) SingleTags->Add(ElementName);
+      break;
+    }
+    TXmlNode* GrandParent = Parent ? Parent->Parent() : nullptr;
+    if (!GrandParent) break;  // nowhere higher to go: the end tag names no ancestor
+    AElement.DoDebugOut(&AElement, wsInfo,
+                        FormatMessage("moving node \"%s\" from parent \"%s\" to grandparent \"%s\"",
+                                      ElementName, ParentName, GrandParent->Name()));
+    if (SingleTags) SingleTags->Add(ParentName);
+    GrandParent->NodeAdd(Parent->NodeExtract(&AElement));
+    if (ParentName.empty()) break;
+  }
+  return AElement.Parent();
+}
+
+void TContentParser::ReportLevelMismatch(TContainerNode& AContainer, TXmlParser& P,
+                                         TXmlNode& AChild, TXmlNode* AReturned) {
+  AContainer.DoDebugOut(
+      &AContainer, wsWarn,
+      FormatMessage("level mismatch between subnode \"%s\" and endnode \"%s\" at line %d (pos %d)",
+                    AChild.Name(), AReturned ? AReturned->Name() : Utf8String("nil"),
+                    P.LineNumber(), P.Position()));
+}
+
+}  // namespace xml

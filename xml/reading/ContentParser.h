@@ -1,0 +1,49 @@
+#pragma once
+// The content loops of containers. An element's content may hold elements to any depth, so
+// instead of each element's ParseStream calling its children's, one loop keeps the open elements
+// on an explicit stack: a document nested a million levels deep is read without running out of
+// call stack. What it does at every step, and the order of its messages and events, is that of
+// the nested reading it replaces: each element reads its start tag, its content up to an end
+// tag, and hands its result to the element that contains it.
+#include <cstdint>
+
+#include "xml/model/Containers.h"
+#include "xml/model/NodeTypes.h"
+#include "xml/text/Types.h"
+
+namespace xml {
+
+class TXmlParser;
+
+class TContentParser {
+ public:
+  // The whole of an element whose "<" has been read: start tag, content and end tag.
+  static TXmlNode* ParseElement(TElement& AElement, TXmlParser& P);
+  // The content of AContainer, whose start tag has been read, up to its end.
+  static TXmlNode* ParseChildren(TContainerNode& AContainer, TXmlParser& P,
+                                 TElementTypes AllowedTypes);
+
+ private:
+  enum class TStep : uint8_t {
+    Next,         // the child is done; the loop goes on
+    OpenElement,  // a child element was created; its start tag is next
+    End,          // the loop is over with a result
+  };
+
+  static TXmlNode* Run(TXmlParser& P, TContainerNode& AFirst, TElementTypes AFirstTypes,
+                       bool AFirstNeedsStartTag);
+  // The start tag up to ">" or "/>". True when content follows.
+  static bool ReadStartTag(TElement& AElement, TXmlParser& P);
+  // One turn of the content loop of AContainer.
+  static TStep ReadChild(TContainerNode& AContainer, TElementTypes AllowedTypes, TXmlParser& P,
+                         TXmlNode*& AOut);
+  static TXmlNode* ReadEndTag(TContainerNode& AContainer, TXmlParser& P);
+  // Takes an end tag that names an ancestor as closing that ancestor: the element moves up
+  // one level at a time until its parent carries the name, recording the elements it leaves
+  // as left open. Returns the element's parent after the moves.
+  static TXmlNode* RepairMismatchedEndTag(TContainerNode& AElement, const Utf8String& EndName);
+  static void ReportLevelMismatch(TContainerNode& AContainer, TXmlParser& P, TXmlNode& AChild,
+                                  TXmlNode* AReturned);
+};
+
+}  // namespace xml

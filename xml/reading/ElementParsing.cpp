@@ -1,0 +1,140 @@
+// Reading elements, their attributes and their text. The parser is lenient: what it cannot make
+// sense of it reports on the document's debug channel and reads on. Text is stored as written
+// (references unresolved), so it is copied once, from the input into the symbol table.
+#include <memory>
+#include <string_view>
+
+#include "xml/document/XmlDocument.h"
+#include "xml/reading/ContentParser.h"
+#include "xml/reading/ParseMessages.h"
+#include "xml/reading/ReadingSupport.h"
+#include "xml/reading/XmlParser.h"
+
+namespace xml {
+
+using detail::FormatMessage;
+
+namespace {
+
+// A blank run inside a tag other than the one space that the writer puts there itself.
+bool IsNonDefaultBlankRun(const Utf8String& Blanks) {
+  return !Blanks.empty() && Blanks != " ";
+}
+
+void ReportNonDefaultBlanks(TXmlNode& ANode, TXmlParser& P) {
+  ANode.DoDebugOut(
+      &ANode, wsHint,
+      FormatMessage("non-default chardata at line %d (pos %d)", P.LineNumber(), P.Position()));
+}
+
+}  // namespace
+
+TXmlNode* TElement::ParseStream(TXmlParser& P) {
+  return TContentParser::ParseElement(*this, P);
+}
+
+TXmlNode* TContainerNode::ParseChildren(TXmlParser& P, TElementTypes AllowedTypes) {
+  return TContentParser::ParseChildren(*this, P, AllowedTypes);
+}
+
+char TContainerNode::ParseAttributeList(TXmlParser& P) {
+  Utf8String Blanks;
+  for (;;) {
+    bool Read = false;
+    const char C = detail::ReadNonBlank(P, Blanks, Read);
+    if (IsNonDefaultBlankRun(Blanks)) {
+      ReportNonDefaultBlanks(*this, P);
+      if (GetPreserveWhiteSpace()) {
+        auto Blank = std::make_unique<TWhiteSpace>(Document());
+        TWhiteSpace* Added = Blank.get();
+        NodeAdd(std::move(Blank));
+        ++FDirectNodeCount;
+        Added->SetValue(Blanks);
+      }
+    }
+    if (C == '!' || C == '/' || C == '>' || C == '?') return C;
+    if (!Read) return 0;  // the end of the stream
+    if (C == '"' || C == '\'') {
+      DoDebugOut(this, wsWarn, FormatMessage("illegal quote at pos %d", P.Position()));
+      continue;
+    }
+    P.MoveBack();  // the byte starts the attribute's name
+    auto Created = std::make_unique<TAttribute>(Document());
+    TAttribute* Attribute = Created.get();
+    AttributeAdd(std::move(Created));
+    DoNodeNew(Attribute);
+    Attribute->ParseStream(P);
+    DoNodeLoaded(Attribute);
+  }
+}
+
+char TContainerNode::ParseQuotedTextList(TXmlParser& P) {
+  Utf8String Blanks;
+  for (;;) {
+    bool Read = false;
+    const char C = detail::ReadNonBlank(P, Blanks, Read);
+    if (IsNonDefaultBlankRun(Blanks)) ReportNonDefaultBlanks(*this, P);
+    if (C == '!' || C == '/' || C == '>') return C;
+    if (!Read) return 0;
+    P.MoveBack();
+    auto Created = std::make_unique<TQuotedText>(Document());
+    TQuotedText* Literal = Created.get();
+    NodeAdd(std::move(Created));
+    DoNodeNew(Literal);
+    Literal->ParseStream(P);
+    DoNodeLoaded(Literal);
+  }
+}
+
+void TElement::ParseIntermediateData(TXmlParser& P) {
+  // A view into the parser's buffer: valid until the next read, so it is stored at once.
+  const std::string_view Text = P.ReadStringUntilCharView('<');
+  const std::string_view Core = detail::TrimBlanks(Text);
+  const bool Preserve = GetPreserveWhiteSpace();
+  // Blank-only text is all leading blanks.
+  const size_t LeadingLength = Core.empty() ? Text.size() : size_t(Core.data() - Text.data());
+  auto AddBlanks = [this](std::string_view ABlanks) {
+    auto Blank = std::make_unique<TWhiteSpace>(Document());
+    Blank->SetStoredText(ABlanks);
+    NodeAdd(std::move(Blank));
+  };
+  if (Preserve && LeadingLength > 0) AddBlanks(Text.substr(0, LeadingLength));
+  if (!Core.empty()) {
+    auto Created = std::make_unique<TCharData>(Document());
+    TCharData* CharData = Created.get();
+    CharData->SetStoredText(Core);
+    const int32_t Index = NodeAdd(std::move(Created));
+    if (FValueIndex == -1) FValueIndex = Index;
+    DoNodeNew(CharData);
+    DoNodeLoaded(CharData);
+    const size_t TrailingStart = LeadingLength + Core.size();
+    if (Preserve && TrailingStart < Text.size()) AddBlanks(Text.substr(TrailingStart));
+  }
+}
+
+TXmlNode* TAttribute::ParseStream(TXmlParser& P) {
+  SetName(Utf8String(detail::TrimBlanks(P.ReadStringUntilCharView('='))));
+  FCoreValue.ParseStream(P);
+  return this;
+}
+
+TXmlNode* TQuotedText::ParseStream(TXmlParser& P) {
+  Utf8String Blanks;
+  bool Read = false;
+  char Quote = detail::ReadNonBlank(P, Blanks, Read);
+  if (Quote == '"') {
+    FQuoteStyle = qsQuote;
+  } else if (Quote == '\'') {
+    FQuoteStyle = qsApos;
+  } else {
+    DoDebugOut(this, wsWarn, FormatMessage("quote char expected at pos %d", P.Position()));
+    if (!Document()->FixStructuralErrors()) return this;
+    // Taken as an unquoted value that runs to the next space.
+    if (Read) P.MoveBack();
+    Quote = ' ';
+  }
+  SetStoredText(P.ReadStringUntilCharView(Quote));
+  return this;
+}
+
+}  // namespace xml
