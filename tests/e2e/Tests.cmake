@@ -1,5 +1,13 @@
-# End-to-end tests of the Windows task helper under Wine (cross builds only): the real program,
-# Wine's schtasks.exe, registry and message box.
+# End-to-end tests of the real task helper program: natively in sandboxes with a stand-in task
+# tool; in the Windows cross build under Wine with Wine's own schtasks.exe, registry and message
+# box, plus checks of the shipped executable itself.
+if(TARGET taskhelper AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME taskhelper_e2e
+    COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taskhelper_posix.sh" $<TARGET_FILE:taskhelper>
+            "${CMAKE_SOURCE_DIR}/samples" "${CMAKE_CURRENT_LIST_DIR}/stand-in-schtasks.sh")
+  set_tests_properties(taskhelper_e2e PROPERTIES TIMEOUT 120)
+endif()
+
 if(WIN32 AND CMAKE_CROSSCOMPILING AND TARGET taskhelper)
   set(_e2e_options "")
   if(QV_TEMP_WITHOUT_CREATE)
