@@ -1,6 +1,8 @@
 // The work of /create: customize the two task templates beside the program, save them in place
 // and have the task tool register them (the product's task only when "Autostart" allows it).
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "driver/Driver.h"
 #include "xml/document/XmlDocument.h"
@@ -54,13 +56,13 @@ void TDriver::CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct
   const std::u16string ExeName = AIsProduct ? u"quorvane.exe" : u"tvk.exe";
   const std::string FileName = xml::xmlUtf16ToUtf8(FProgramDir + AFileName);
 
-  auto Document = std::make_unique<xml::TXmlDocument>(nullptr);
+  std::unique_ptr<xml::TXmlDocument> Document = xml::TXmlDocument::Create();
   Document->SetXmlFormat(xml::xfReadable);
   Document->SetExternalEncoding(xml::seUTF16LE);
   Document->LoadFromFile(FileName);
 
   // Find every element first, so that a template missing one is left exactly as it was.
-  const auto& Edits = AIsProduct ? std::span<const TTemplateEdit>(kProductEdits)
+  const std::span<const TTemplateEdit> Edits = AIsProduct ? std::span<const TTemplateEdit>(kProductEdits)
                                  : std::span<const TTemplateEdit>(kCompanionEdits);
   std::vector<xml::TXmlNode*> Targets;
   for (const TTemplateEdit& Edit : Edits) {

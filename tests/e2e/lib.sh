@@ -59,3 +59,5 @@ task_calls() {
 utf8_of() { tail -c +3 "$1" | iconv -f UTF-16LE -t UTF-8 | tr -d '\r'; }
 
 starts_with_ff_fe() { [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = "fffe" ]; }
+
+differs() { ! cmp -s "$1" "$2"; }

@@ -63,7 +63,7 @@ check "exit code 0" [ "$status" -eq 0 ]
 check "only the companion is registered" \
   [ "$(task_calls 1)" = "schtasks.exe /create /xml \"$program_dir/tvk.xml\" /tn TVK" ]
 check "synctask.xml untouched" cmp -s "$program_dir/synctask.xml" "$samples/synctask.xml"
-check "tvk.xml rewritten" ! cmp -s "$program_dir/tvk.xml" "$samples/tvk.xml"
+check "tvk.xml rewritten" differs "$program_dir/tvk.xml" "$samples/tvk.xml"
 check "Autostart stays 0" grep -qx '"Autostart"=dword:00000000' "$settings_file"
 
 echo "== Autostart of another type ends the run"

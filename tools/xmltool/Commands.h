@@ -22,5 +22,6 @@ struct TCommand {
 };
 
 int RunTreeCommand(const TArguments& AArgs);
+int RunFormatCommand(const TArguments& AArgs);
 
 }  // namespace xmltool

@@ -14,6 +14,11 @@ namespace {
 const TCommand cCommands[] = {
     {"tree", "FILE [--layout compact|readable|preserve] [--fix] [--messages]",
      "load FILE and print its encoding and its nodes in document order", RunTreeCommand},
+    {"format",
+     "FILE [-o OUT] [--layout compact|readable|preserve] [--eol crlf|lf|cr] [--indent TEXT] "
+     "[--encoding NAME] [--fix] [--messages]",
+     "load FILE and save it in the given layout, line end and encoding, to OUT or standard output",
+     RunFormatCommand},
 };
 
 void PrintUsage(std::FILE* AOut) {

@@ -161,26 +161,18 @@ void TXmlDocument::RemoveWhitespace() {
   for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) {
     TContainerNode* Container = Node->AsContainer();
     if (!Container) continue;
-    int32_t Index = 0;
-    while (Index < Container->NodeCount()) {
-      TXmlNode* Child = Container->Nodes(Index);
-      if (Child->ElementType() == xeWhiteSpace) {
-        Container->NodeDelete(Index);
-        continue;
-      }
+    Container->NodesDeleteIf([](TXmlNode& Child) {
+      if (Child.ElementType() == xeWhiteSpace) return true;
       // Only plain character data is trimmed: comments, CDATA and instructions keep their text.
-      if (typeid(*Child) == typeid(TCharData)) {
-        auto* Text = static_cast<TCharData*>(Child);
-        bool WasTrimmed = false;
-        const Utf8String Trimmed = xmlTrim(Text->StoredText(), WasTrimmed);
-        if (WasTrimmed && Trimmed.empty()) {
-          Container->NodeDelete(Index);
-          continue;
-        }
-        if (WasTrimmed) Text->SetCoreValue(Trimmed);
-      }
-      ++Index;
-    }
+      if (typeid(Child) != typeid(TCharData)) return false;
+      auto& Text = static_cast<TCharData&>(Child);
+      bool WasTrimmed = false;
+      const Utf8String Trimmed = xmlTrim(Text.StoredText(), WasTrimmed);
+      if (!WasTrimmed) return false;
+      if (Trimmed.empty()) return true;
+      Text.SetCoreValue(Trimmed);
+      return false;
+    });
   }
   // At the top level the same two kinds go; top-level comments and instructions stay.
   for (int32_t Index = FRootNodes.Count() - 1; Index >= 0; --Index) {

@@ -85,6 +85,26 @@ class TXmlDocument : public TDebugComponent {
   // Drops the white-space nodes and trims the character data of the whole tree.
   void RemoveWhitespace();
 
+  // --- saving ---
+  // The file form: a byte-order mark for UTF-16, then the markup of every root node in
+  // ExternalEncoding. An encoding that cannot be written is reported at wsFail ("unsupported
+  // encoding (...)") and nothing is written.
+  //
+  // Writes the file form to AFileName. The whole form is built before the file is touched, so a
+  // refused encoding or an error while the nodes are written leaves an existing file as it was;
+  // otherwise the file is created, or emptied and rewritten in place (keeping its identity and
+  // permissions). Raises EFCreateError when it cannot be created, EWriteError when it cannot
+  // take all bytes.
+  virtual void SaveToFile(const Utf8String& AFileName);
+  // Writes the file form at Stream's position. Raises EWriteError when Stream takes fewer bytes
+  // than offered.
+  virtual void SaveToStream(TStream& Stream);
+  // The bytes of the file form read as UTF-8; the document's text only when it is saved as UTF-8
+  // (or ASCII).
+  virtual UnicodeString WriteToString();
+  // The markup of the root nodes in UTF-8, without byte-order mark or conversion.
+  virtual Utf8String WriteToLocalString();
+  virtual UnicodeString WriteToLocalUnicodeString();
   // --- loading ---
   // Each replaces the content with what it reads and records the file encoding it found in
   // ExternalEncoding, ExternalCodepage and ExternalBomInfo. Malformed markup is reported on the
@@ -165,6 +185,8 @@ class TXmlDocument : public TDebugComponent {
  protected:
   // Copies the module-level defaults into the settings.
   void ApplyDefaultSettings();
+  // Writes the markup of all root nodes as UTF-8 to S, with a progress report before and after.
+  void WriteRootNodes(TStream& S);
 
   TNodeList FRootNodes;
   std::unique_ptr<TSymbolTable> FSymbolTable;

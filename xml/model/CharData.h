@@ -49,11 +49,10 @@ class TCharData : public TXmlNode {
   // Stores S as it is, like SetCoreValue; the parser hands over text it has not copied yet.
   void SetStoredText(std::string_view S) { FValueID = AddString(S); }
 
-  // The stored text with the document's line ends; it is kept escaped, so it is written as is.
-  void WriteStream(TStream& S) const override;
-
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // The stored text with the document's line ends; it is kept escaped, so it is written as is.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   int32_t FValueID = 0;
 };
@@ -78,13 +77,13 @@ class TQuotedText : public TCharData {
   TQuoteCharStyle QuoteStyle() const { return FQuoteStyle; }
   void SetQuoteStyle(TQuoteCharStyle AValue) { FQuoteStyle = AValue; }
 
-  // The stored text between its quote characters.
-  void WriteStream(TStream& S) const override;
   // Reads a quoted literal, after any blanks.
   TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // The stored text between its quote characters.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   TQuoteCharStyle FQuoteStyle = qsQuote;
 };
@@ -112,6 +111,8 @@ class TAttribute : public TXmlNode {
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  // The name, "=" and the quoted value.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 
   int32_t FNameID = 0;
   // Held in place rather than in a block of its own: every attribute has exactly one.
@@ -128,6 +129,9 @@ class TComment : public TCharData {
 
   // Reads the text up to "-->".
   TXmlNode* ParseStream(TXmlParser& P) override;
+
+ protected:
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 // A CDATA section: its text is stored and read exactly as given, without escaping or line-end
@@ -144,6 +148,9 @@ class TCData : public TComment {
 
   // Reads the text up to "]]>".
   TXmlNode* ParseStream(TXmlParser& P) override;
+
+ protected:
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 // A conditional section; it is a comment in every respect, and exists as its own class only so
@@ -166,6 +173,11 @@ class TInstruction : public TCharData {
 
   // Reads the target and the data up to "?>".
   TXmlNode* ParseStream(TXmlParser& P) override;
+
+ protected:
+  // Unlike other character data it writes its Value (references resolved), and it takes a line
+  // of its own in readable layout.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 }  // namespace xml

@@ -158,6 +158,28 @@ void TContainerNode::NodesClear() {
   FValueIndex = -1;
 }
 
+void TContainerNode::NodesDeleteIf(const std::function<bool(TXmlNode& AChild)>& ADrop) {
+  const int32_t Count = FNodes.Count();
+  std::vector<bool> Drop(static_cast<size_t>(Count));
+  for (int32_t I = 0; I < Count; ++I) Drop[static_cast<size_t>(I)] = ADrop(*FNodes.Items(I));
+  // The kept nodes move up in order by swaps; the dropped ones gather at the end, from where
+  // they are deleted without moving anything.
+  int32_t Kept = 0;
+  int32_t DirectKept = 0;
+  int32_t ValueIndex = -1;
+  for (int32_t I = 0; I < Count; ++I) {
+    if (Drop[static_cast<size_t>(I)]) continue;
+    if (I < FDirectNodeCount) ++DirectKept;
+    if (I == FValueIndex) ValueIndex = Kept;
+    if (I != Kept) FNodes.Exchange(Kept, I);
+    ++Kept;
+  }
+  if (Kept == Count) return;
+  FDirectNodeCount = DirectKept;
+  FValueIndex = ValueIndex;
+  for (int32_t I = Count - 1; I >= Kept; --I) FNodes.Delete(I);
+}
+
 TXmlNode* TContainerNode::NextSibling(const TXmlNode* ANode) const {
   return FNodes.NextSiblingOf(ANode);
 }

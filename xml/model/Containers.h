@@ -7,7 +7,9 @@
 // FValueIndex, the child that carries the element's text value (-1 when there is none). Every
 // insertion and removal keeps FValueIndex on the same node.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "xml/model/Node.h"
 #include "xml/model/NodeList.h"
@@ -50,6 +52,10 @@ class TContainerNode : public TXmlNode {
   // Swaps two children; the value index follows its node, the direct node count stays.
   void NodeExchange(int32_t Index1, int32_t Index2) override;
   void NodesClear() override;
+  // Deletes, in one pass over the children, each child for which ADrop answers true (asked in
+  // order; it must not change this node's children). Deleting children one by one moves the rest
+  // of the list each time, which grows with the square of a long list.
+  void NodesDeleteIf(const std::function<bool(TXmlNode& AChild)>& ADrop);
   TXmlNode* NextSibling(const TXmlNode* ANode) const override;
   TXmlNode* FirstNodeByType(TElementType AType) const override;
 
@@ -59,9 +65,15 @@ class TContainerNode : public TXmlNode {
   virtual TNodeClosingStyle NodeClosingStyle() const;
   void SetNodeClosingStyle(TNodeClosingStyle AValue) { FNodeClosingStyle = AValue; }
 
+  // Writes the first Count children that belong in a tag: each attribute after one space (or
+  // after the white space kept before it), the character data as it stands; nothing else.
+  void WriteAttributeList(TStream& S, int32_t Count) const;
+
  protected:
   explicit TContainerNode(TComponent* AOwner);
   void CopyFields(const TXmlNode& ASource) override;
+  // As above through W; ChildDepth is the tree depth of the children.
+  void WriteAttributeList(TMarkupWriter& W, int32_t Count, int32_t ChildDepth) const;
 
   // --- parsing (bodies in xml/reading/) ---
   // Reads attributes (and, when white space is preserved, the blanks between them) up to the
@@ -109,9 +121,21 @@ class TElement : public TContainerNode {
  protected:
   friend class TContentParser;  // interns the names it reads without a copy
   void CopyFields(const TXmlNode& ASource) override;
+  // Writes the whole subtree in one loop over a stack of open elements rather than by recursion,
+  // so that a tree as deep as its input makes it is written without exhausting the call stack.
+  // Child elements of kind xeElement are written by that loop; other children by their own
+  // WriteMarkup.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
   void ParseIntermediateData(TXmlParser& P) override;
 
   int32_t FNameID = 0;
+
+ private:
+  struct TOpenElement;
+  // Writes the start tag. An element without content under the short closing style is then
+  // complete; otherwise it goes onto AOpen to have its children and end tag written.
+  void WriteStartTag(TMarkupWriter& W, int32_t Depth, std::vector<TOpenElement>& AOpen) const;
+  void WriteEndTag(TMarkupWriter& W, int32_t Depth, bool Sub) const;
 };
 
 // The XML declaration; its pseudo-attributes are attribute children.
@@ -130,6 +154,10 @@ class TDeclaration : public TContainerNode {
 
   // Reads the pseudo-attributes up to "?>".
   TXmlNode* ParseStream(TXmlParser& P) override;
+
+ protected:
+  // Ends with a line end in every layout.
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 // The xml-stylesheet instruction; reads like a declaration.
@@ -140,6 +168,9 @@ class TStyleSheet : public TDeclaration {
   TNodeClass ClassType() const override { return NodeClassOf<TStyleSheet>(); }
   TElementType ElementType() const override { return xeStylesheet; }
   Utf8String Name() const override { return "xml-stylesheet"; }
+
+ protected:
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
 };
 
 template <class T>

@@ -33,6 +33,7 @@ class TDocType : public TContainerNode {
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
   // Skips the blanks between the declarations of the internal subset.
   void ParseIntermediateData(TXmlParser& P) override;
 
@@ -54,11 +55,12 @@ class TDtdElement : public TElement {
   // The markup of the body: what the children write, in order.
   Utf8String Value() const override { return Content(); }
   void WriteContent(TStream& S) const override;
-
   // Reads the declared name and then the body.
   TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
+  // "<!", the keyword of the kind, the name, the body (WriteContent) and ">".
+  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
   // Reads the body: here one character data child with the raw text up to ">".
   virtual void ParseContent(TXmlParser& P);
 };

@@ -60,8 +60,6 @@ Utf8String TXmlNode::Content() const {
 
 void TXmlNode::WriteContent(TStream& /*S*/) const {}
 
-void TXmlNode::WriteStream(TStream& /*S*/) const {}
-
 Utf8String TXmlNode::GetString(int32_t ID) const {
   const TXmlDocument* Doc = Document();
   if (!Doc || !Doc->SymbolTable()) return Utf8String();

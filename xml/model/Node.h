@@ -26,6 +26,7 @@ class TContainerNode;
 class TElement;
 class TAttribute;
 class TCharData;
+class TMarkupWriter;
 class TXmlParser;
 
 class TXmlNode : public TDebugPersistent {
@@ -99,8 +100,12 @@ class TXmlNode : public TDebugPersistent {
   // node's document. Raises "CopyFrom can only be used with TXmlNode descendants" for nil.
   // Only state that ANode's class shares with this node's class is copied.
   virtual void CopyFrom(const TXmlNode* ANode);
-  // Writes the node's markup; a node that has none writes nothing.
+  // Writes the node's markup, laid out for its depth in the tree, as UTF-8 to S with plain
+  // Write calls; a node that has none writes nothing. Each class supplies its markup through
+  // WriteMarkup.
   virtual void WriteStream(TStream& S) const;
+  // The markup WriteStream writes, as a UTF-8 string.
+  Utf8String WriteToString() const;
   // Reads the rest of this node from P, just after its opening markup, and returns the node
   // its caller must treat as finished: normally this one; another node when the markup closed
   // something else; nil when this node was left incomplete. A node without markup of its own
@@ -212,6 +217,11 @@ class TXmlNode : public TDebugPersistent {
   virtual void CopyFields(const TXmlNode& /*ASource*/) {}
   // The raw link setter for containers, which own the parent relation of their children.
   static void SetParentOf(TXmlNode* ANode, TXmlNode* AParent) { ANode->FParent = AParent; }
+
+  // Writes this node's markup through W, laid out for Depth (its depth in the tree). W is shared
+  // by all nodes of one write; the base writes nothing.
+  friend class TMarkupWriter;
+  virtual void WriteMarkup(TMarkupWriter& W, int32_t Depth) const;
 
  private:
   TXmlNode* FParent = nullptr;

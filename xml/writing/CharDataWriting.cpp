@@ -1,18 +1,49 @@
-// Markup of the text nodes that DTD declarations are made of (their Value is that markup).
+// Markup of the text nodes and attributes. Their text is stored escaped, so it is written as it
+// is stored, with only the line ends turned into the document's.
 #include "xml/model/CharData.h"
-#include "xml/text/Streams.h"
-#include "xml/text/StringTable.h"
+#include "xml/writing/MarkupWriter.h"
 
 namespace xml {
 
-void TCharData::WriteStream(TStream& S) const {
-  xmlStreamWriteString(S, GetCoreValue());
+void TCharData::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
+  W.AddStoredText(GetStringView(FValueID));
 }
 
-void TQuotedText::WriteStream(TStream& S) const {
+void TQuotedText::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   const char Quote = FQuoteStyle == qsApos ? '\'' : '"';
-  xmlStreamWriteString(S, Quote + GetCoreValue() + Quote);
-  DoProgress(S.Position());
+  W.AddLayout(Quote);
+  W.AddStoredText(GetStringView(FValueID));
+  W.AddLayout(Quote);
+  W.Progress(*this);
+}
+
+void TAttribute::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
+  W.AddName(GetStringView(FNameID));
+  W.AddLayout('=');
+  W.WriteNode(FCoreValue, Depth + 1);
+}
+
+void TComment::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
+  W.AddLayout("<!--");
+  W.AddStoredText(GetStringView(FValueID));
+  W.AddLayout("-->");
+  W.Progress(*this);
+}
+
+void TCData::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
+  W.AddLayout("<![CDATA[");
+  W.AddStoredText(GetStringView(FValueID));
+  W.AddLayout("]]>");
+  W.Progress(*this);
+}
+
+void TInstruction::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
+  W.AddIndent(Depth);
+  W.AddLayout("<?");
+  W.AddName(Value());
+  W.AddLayout("?>");
+  W.AddEndOfLine();
+  W.Progress(*this);
 }
 
 }  // namespace xml

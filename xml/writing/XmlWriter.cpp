@@ -31,7 +31,7 @@ int32_t TXmlWriter::Write(const void* Buffer, int32_t Count) {
     case seAnsi: {
       // The parser reads seAnsi with code page 0 or 65001 as UTF-8; writing it back through a
       // single-byte conversion would turn every non-ASCII character into '?'.
-      if (FCodePage == 0 || FCodePage == 65001) return TBufferWriter::Write(Text, Count);
+      if (FCodePage == 0 || FCodePage == 65001) return PassOnUtf8(Text, Count);
       AllocRawBuffer(Length);
       char* Bytes = reinterpret_cast<char*>(FRawBuffer.get());
       bool DefaultUsed = false;
@@ -41,7 +41,7 @@ int32_t TXmlWriter::Write(const void* Buffer, int32_t Count) {
       return Written;
     }
     case seUTF8:
-      return TBufferWriter::Write(Text, Count);
+      return PassOnUtf8(Text, Count);
     case seUTF16BE:
     case seUTF16LE: {
       AllocRawBuffer(2 * Length);  // at most one unit per input byte
@@ -70,7 +70,25 @@ void TXmlWriter::AllocRawBuffer(size_t Size) {
   FRawBufferSize = Units * 2;
 }
 
+bool TXmlWriter::ReportsPerWrite() const {
+  switch (FEncoding) {
+    case seUTF8:
+    case seUTF16BE:
+    case seUTF16LE:
+      return false;
+    case seAnsi:
+      return !(FCodePage == 0 || FCodePage == 65001);
+    default:
+      return true;
+  }
+}
+
+int32_t TXmlWriter::Seek(int32_t /*Offset*/, uint16_t /*Origin*/) {
+  return static_cast<int32_t>(std::min<int64_t>(FAccepted, INT32_MAX));
+}
+
 void TXmlWriter::PassOn(const char* Bytes, size_t Count) {
+  FAccepted += static_cast<int64_t>(Count);
   while (Count > 0) {
     const auto Piece = static_cast<int32_t>(std::min<size_t>(Count, INT32_MAX));
     TBufferWriter::Write(Bytes, Piece);

@@ -33,6 +33,15 @@ class TXmlWriter : public TBufferWriter {
   void SetCodePage(int32_t AValue) { FCodePage = AValue; }
 
   TDebugComponent* Owner() const { return FOwner; }
+  // Whether the current encoding reports on the debug channel per Write call (a code-page
+  // substitution, an unsupported encoding), so that where a call begins and ends shows.
+  bool ReportsPerWrite() const;
+
+  // The writer cannot move; its position and size are the number of converted bytes it has
+  // accepted so far (delivered or pending), so that progress reports of a save advance with the
+  // output instead of standing at 0. Every Seek answers that count.
+  int32_t Seek(int32_t Offset, uint16_t Origin) override;
+  int32_t Size() override { return Seek(0, soFromCurrent); }
 
  private:
   // Grows the conversion buffer to at least Size bytes; it never shrinks, so once the largest
@@ -40,6 +49,11 @@ class TXmlWriter : public TBufferWriter {
   void AllocRawBuffer(size_t Size);
   // Passes converted bytes on; a piece larger than one int32 count goes in several calls.
   void PassOn(const char* Bytes, size_t Count);
+  // UTF-8 goes on unconverted, without a detour through the conversion buffer.
+  int32_t PassOnUtf8(const char* Text, int32_t Count) {
+    FAccepted += Count;
+    return TBufferWriter::Write(Text, Count);
+  }
   void DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage);
 
   TDebugComponent* FOwner;
@@ -47,6 +61,7 @@ class TXmlWriter : public TBufferWriter {
   size_t FRawBufferSize = 0;               // in bytes
   TStringEncoding FEncoding = seAnsi;
   int32_t FCodePage = 0;
+  int64_t FAccepted = 0;  // converted bytes passed to the buffered writer
 };
 
 }  // namespace xml

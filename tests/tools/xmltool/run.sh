@@ -58,4 +58,47 @@ for args in "" "tree" "tree a.xml b.xml" "tree --layout" "tree --layout wide a.x
   fi
 done
 
+# format: the task template saved readable in UTF-8, and saved as it was loaded.
+check format-readable 0 format "$data/reading/task-utf16le.xml" --layout readable --eol lf \
+  --indent "  " --encoding utf-8
+"$tool" format "$data/reading/task-utf16le.xml" -o "$tmp/task.xml" >"$tmp/out" 2>"$tmp/err"
+code=$?
+if [ "$code" -ne 0 ] || [ -s "$tmp/out" ] || [ -s "$tmp/err" ] ||
+  ! cmp -s "$data/reading/task-utf16le.xml" "$tmp/task.xml"; then
+  echo "format -o: exit code $code, or the file differs from its source"
+  failed=1
+fi
+# Without options an LF file comes back as it was, each empty element in its own form.
+printf '<a x="1">\n  <e></e>\n  <f/>\n</a>\n' >"$tmp/forms.xml"
+if ! "$tool" format "$tmp/forms.xml" --eol lf | cmp -s - "$tmp/forms.xml"; then
+  echo "format: an LF file with both forms of empty element did not come back unchanged"
+  failed=1
+fi
+# An encoding that cannot be written fails, and leaves the target as it was.
+printf '\377\376\000\000<\000\000\000a\000\000\000/\000\000\000>\000\000\000' >"$tmp/utf32.xml"
+echo keep >"$tmp/target.xml"
+"$tool" format "$tmp/utf32.xml" -o "$tmp/target.xml" >"$tmp/out" 2>"$tmp/err"
+code=$?
+lines=$(wc -l <"$tmp/err")
+if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ] || [ "$(cat "$tmp/target.xml")" != keep ]; then
+  echo "format to utf-32: exit code $code and $lines lines on standard error, expected 1 and 1"
+  failed=1
+fi
+"$tool" format "$data/reading/task-utf16le.xml" -o "$tmp/no/such/dir/out.xml" >/dev/null 2>&1
+code=$?
+if [ "$code" -ne 1 ]; then
+  echo "format to a missing folder: exit code $code, expected 1"
+  failed=1
+fi
+for args in "format" "format a.xml b.xml" "format a.xml -o" "format a.xml --eol" \
+  "format a.xml --eol crlf2" "format a.xml --encoding nosuchcharset" "format a.xml --bogus"; do
+  # shellcheck disable=SC2086 # the words of args are the arguments
+  "$tool" $args >/dev/null 2>&1
+  code=$?
+  if [ "$code" -ne 2 ]; then
+    echo "usage error \"$args\": exit code $code, expected 2"
+    failed=1
+  fi
+done
+
 exit $failed
