@@ -3,13 +3,6 @@
 file(GLOB _driver_logic CONFIGURE_DEPENDS
   "${CMAKE_SOURCE_DIR}/driver/*.cpp" "${CMAKE_SOURCE_DIR}/driver/platform/*.cpp")
 list(FILTER _driver_logic EXCLUDE REGEX "/Main_[a-z0-9]+\\.cpp$")
-# TEMPORARY, until the XML document library lands: lets the Windows build and its tests go on
-# without /create. Remove together with cmake/temp/.
-option(QV_TEMP_WITHOUT_CREATE "TEMPORARY: build the task helper without /create" OFF)
-if(QV_TEMP_WITHOUT_CREATE)
-  list(FILTER _driver_logic EXCLUDE REGEX "/AutostartSetup\\.cpp$")
-  list(APPEND _driver_logic "${CMAKE_SOURCE_DIR}/cmake/temp/CreateTasksUnavailable.cpp")
-endif()
 add_library(taskhelper_logic STATIC ${_driver_logic})
 target_include_directories(taskhelper_logic PUBLIC "${CMAKE_SOURCE_DIR}")
 target_link_libraries(taskhelper_logic PUBLIC xmlcore)

@@ -7,10 +7,6 @@ if(TARGET taskhelper_logic)
   else()
     file(GLOB _platform_tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/posix/*.cpp")
   endif()
-  if(QV_TEMP_WITHOUT_CREATE)
-    # TEMPORARY (see cmake/TaskHelper.cmake): without /create its tests cannot pass.
-    list(FILTER _driver_tests EXCLUDE REGEX "/AutostartSetupTest\\.cpp$")
-  endif()
   add_executable(driver_tests ${_driver_tests} ${_platform_tests}
                  "${CMAKE_CURRENT_LIST_DIR}/../support/TempDir.cpp")
   target_link_libraries(driver_tests PRIVATE taskhelper_platform GTest::gtest GTest::gtest_main)

@@ -9,13 +9,9 @@ if(TARGET taskhelper AND NOT CMAKE_CROSSCOMPILING)
 endif()
 
 if(WIN32 AND CMAKE_CROSSCOMPILING AND TARGET taskhelper)
-  set(_e2e_options "")
-  if(QV_TEMP_WITHOUT_CREATE)
-    set(_e2e_options --without-create)  # TEMPORARY, see cmake/TaskHelper.cmake
-  endif()
   add_test(NAME taskhelper_wine_e2e
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taskhelper_wine.sh"
-                   "$<TARGET_FILE:taskhelper>" "${CMAKE_SOURCE_DIR}/samples" ${_e2e_options})
+                   "$<TARGET_FILE:taskhelper>" "${CMAKE_SOURCE_DIR}/samples")
   # Its own Wine prefix and wineserver: it may run beside the unit tests.
   set_tests_properties(taskhelper_wine_e2e PROPERTIES TIMEOUT 900)
 

@@ -2,7 +2,7 @@
 # End-to-end tests of the Windows task helper under Wine, with Wine's own schtasks.exe as the
 # task tool.
 #
-#   taskhelper_wine.sh TASKHELPER_EXE SAMPLES_DIR [--without-create]
+#   taskhelper_wine.sh TASKHELPER_EXE SAMPLES_DIR
 #
 # Every run gets a fresh Wine prefix in a temporary folder (removed at the end). The helper and
 # the two templates lie in a program folder with a blank in its path, and the logged-on user has
@@ -11,18 +11,14 @@
 # registered task files under C:\windows\system32\tasks, the templates, the registry value, the
 # exit code, and the helper's calls of ShellExecuteW and MessageBoxW as Wine's relay trace shows
 # them (without a display, Wine's message box fails at once instead of waiting for a click).
-#
-# --without-create: TEMPORARY, while the helper is built without /create; skips its cases.
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-  echo "usage: $0 TASKHELPER_EXE SAMPLES_DIR [--without-create]" >&2
+  echo "usage: $0 TASKHELPER_EXE SAMPLES_DIR" >&2
   exit 2
 fi
 helper_exe=$(realpath "$1")
 samples=$(realpath "$2")
-with_create=1
-[ "${3:-}" = "--without-create" ] && with_create=0
 
 for tool in wine wineboot wineserver iconv timeout; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
@@ -117,7 +113,7 @@ task_exists() { [ -f "$tasks_dir/$1" ]; }
 task_absent() { [ ! -e "$tasks_dir/$1" ]; }
 same_lines() { [ "$1" = "$2" ] || { printf 'got:\n%s\nwanted:\n%s\n' "$1" "$2" >&2; return 1; }; }
 equals() { [ "$1" = "$2" ] || { printf 'got: [%s]\nwanted: [%s]\n' "$1" "$2" >&2; return 1; }; }
-contains() { grep -qaF -- "$2" <<<"$1" || { printf '[%s] not in:\n%s\n' "$2" "$1" >&2; return 1; }; }
+contains() { grep -qaF -- "$2" <<<"$1" || { printf '[%s] not in:\n%s\n' "$2" "$(head -c 2000 <<<"$1")" >&2; return 1; }; }
 
 as_utf8() { iconv -f UTF-16 -t UTF-8 "$1" | tr -d '\r'; }
 first_bytes() { head -c 2 "$1" | od -An -tx1 | tr -d ' \n'; }
@@ -165,74 +161,72 @@ check "nothing launched" equals "$(launches)" ""
 check "the task stays" task_exists "$product_task"
 check "the settings key is created" wine reg query 'HKCU\Software\Morvek\Quorvane' >/dev/null 2>&1
 
-if [ "$with_create" = 1 ]; then
-  case_name="/create"
-  reset_state
-  register_task Quorvane tvk.xml  # the older per-machine task
-  run_helper /create
-  check "exit code 0" equals "$exit_code" 0
-  check "the per-machine task is removed" task_absent Quorvane
-  check "the product's task is registered" task_exists "$product_task"
-  check "the companion's task is registered" task_exists TVK
-  # Wine's scheduler keeps the author of a definition (and drops principals and actions).
-  for task in "$product_task" TVK; do
-    check "$task: the author is the session user" \
-      grep -qaF "<Author>$domain_user</Author>" "$tasks_dir/$task"
-  done
-  check "four launches in order" same_lines "$(launches)" \
-    "$(launch_of "/delete /tn Quorvane /f")
+case_name="/create"
+reset_state
+register_task Quorvane tvk.xml  # the older per-machine task
+run_helper /create
+check "exit code 0" equals "$exit_code" 0
+check "the per-machine task is removed" task_absent Quorvane
+check "the product's task is registered" task_exists "$product_task"
+check "the companion's task is registered" task_exists TVK
+# Wine's scheduler keeps the author of a definition (and drops principals and actions).
+for task in "$product_task" TVK; do
+  check "$task: the author is the session user" \
+    grep -qaF "<Author>$domain_user</Author>" "$tasks_dir/$task"
+done
+check "four launches in order" same_lines "$(launches)" \
+  "$(launch_of "/delete /tn Quorvane /f")
 $(launch_of "/create /xml \"${program_dir_win}synctask.xml\" /tn $product_task")
 $(launch_of "/run /tn $product_task")
 $(launch_of "/create /xml \"${program_dir_win}tvk.xml\" /tn TVK")"
-  check "Autostart is written as 1" equals "$(autostart)" 0x1
-  for template in synctask.xml tvk.xml; do
-    file="$program_dir/$template"
-    check "$template: UTF-16LE with FF FE" equals "$(first_bytes "$file")" fffe
-    check "$template: declaration unchanged" equals "$(declaration "$file")" "$shipped_declaration"
-  done
-  # The quotes around a command may be written as character references; both read the same.
-  product=$(as_utf8 "$program_dir/synctask.xml" | sed 's/&quot;/"/g')
-  companion=$(as_utf8 "$program_dir/tvk.xml" | sed 's/&quot;/"/g')
-  check "product: author" contains "$product" "<Author>$domain_user</Author>"
-  check "product: both user ids" equals "$(grep -cF "<UserId>$domain_user</UserId>" <<<"$product")" 2
-  check "product: no placeholder left" equals "$(grep -cF 'DOMAIN\user' <<<"$product")" 0
-  check "product: quoted command" contains "$product" \
-    "<Command>\"${program_dir_win}quorvane.exe\"</Command>"
-  check "companion: author" contains "$companion" "<Author>$domain_user</Author>"
-  check "companion: principal's user id" contains "$companion" "<UserId>$domain_user</UserId>"
-  check "companion: logon trigger untouched" contains "$companion" "<UserId>DOMAIN\\user</UserId>"
-  check "companion: quoted command" contains "$companion" \
-    "<Command>\"${program_dir_win}tvk.exe\"</Command>"
-  check "readable layout: tab indentation, CR LF" \
-    bash -c "iconv -f UTF-16 -t UTF-8 '$program_dir/synctask.xml' | grep -qP '^\t<RegistrationInfo>\r$'"
+check "Autostart is written as 1" equals "$(autostart)" 0x1
+for template in synctask.xml tvk.xml; do
+  file="$program_dir/$template"
+  check "$template: UTF-16LE with FF FE" equals "$(first_bytes "$file")" fffe
+  check "$template: declaration unchanged" equals "$(declaration "$file")" "$shipped_declaration"
+done
+# The quotes around a command may be written as character references; both read the same.
+product=$(as_utf8 "$program_dir/synctask.xml" | sed 's/&quot;/"/g')
+companion=$(as_utf8 "$program_dir/tvk.xml" | sed 's/&quot;/"/g')
+check "product: author" contains "$product" "<Author>$domain_user</Author>"
+check "product: both user ids" equals "$(grep -cF "<UserId>$domain_user</UserId>" <<<"$product")" 2
+check "product: no placeholder left" equals "$(grep -cF 'DOMAIN\user' <<<"$product")" 0
+check "product: quoted command" contains "$product" \
+  "<Command>\"${program_dir_win}quorvane.exe\"</Command>"
+check "companion: author" contains "$companion" "<Author>$domain_user</Author>"
+check "companion: principal's user id" contains "$companion" "<UserId>$domain_user</UserId>"
+check "companion: no placeholder left" equals "$(grep -cF 'DOMAIN\user' <<<"$companion")" 0
+check "companion: quoted command" contains "$companion" \
+  "<Command>\"${program_dir_win}tvk.exe\"</Command>"
+check "readable layout: tab indentation, CR LF" \
+  bash -c "iconv -f UTF-16 -t UTF-8 '$program_dir/synctask.xml' | grep -qP '^\t<RegistrationInfo>\r$'"
 
-  case_name="Autostart 0"
-  reset_state
-  wine reg add 'HKCU\Software\Morvek\Quorvane' /v Autostart /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  run_helper /create
-  check "exit code 0" equals "$exit_code" 0
-  check "synctask.xml untouched" cmp -s "$samples/synctask.xml" "$program_dir/synctask.xml"
-  check "tvk.xml rewritten" bash -c "! cmp -s '$samples/tvk.xml' '$program_dir/tvk.xml'"
-  check "only TVK registered" equals "$(ls "$tasks_dir")" TVK
-  check "one launch" same_lines "$(launches)" \
-    "$(launch_of "/create /xml \"${program_dir_win}tvk.xml\" /tn TVK")"
-  check "Autostart stays 0" equals "$(autostart)" 0x0
+case_name="Autostart 0"
+reset_state
+wine reg add 'HKCU\Software\Morvek\Quorvane' /v Autostart /t REG_DWORD /d 0 /f >/dev/null 2>&1
+run_helper /create
+check "exit code 0" equals "$exit_code" 0
+check "synctask.xml untouched" cmp -s "$samples/synctask.xml" "$program_dir/synctask.xml"
+check "tvk.xml rewritten" bash -c "! cmp -s '$samples/tvk.xml' '$program_dir/tvk.xml'"
+check "only TVK registered" equals "$(ls "$tasks_dir")" TVK
+check "one launch" same_lines "$(launches)" \
+  "$(launch_of "/create /xml \"${program_dir_win}tvk.xml\" /tn TVK")"
+check "Autostart stays 0" equals "$(autostart)" 0x0
 
-  case_name="missing template"
-  reset_state
-  rm "$program_dir/synctask.xml"
-  run_helper /create
-  check "exit code 1" equals "$exit_code" 1
-  boxes=$(message_boxes)
-  check "one task-modal error box" equals "$(grep -c . <<<"$boxes")" 1
-  check "flags MB_TASKMODAL | MB_ICONERROR" contains "$boxes" ",00002010)"
-  check "it names the error and the module" contains "$boxes" \
-    'L"Exception EFOpenError in module taskhelper.exe at '
-  check "it names the file" contains "$boxes" "synctask.xml"
-  check "nothing launched" equals "$(launches)" ""
-  check "the companion half did not run" cmp -s "$samples/tvk.xml" "$program_dir/tvk.xml"
-  check "no task registered" equals "$(ls "$tasks_dir")" ""
-fi
+case_name="missing template"
+reset_state
+rm "$program_dir/synctask.xml"
+run_helper /create
+check "exit code 1" equals "$exit_code" 1
+boxes=$(message_boxes)
+check "one task-modal error box" equals "$(grep -c . <<<"$boxes")" 1
+check "flags MB_TASKMODAL | MB_ICONERROR" contains "$boxes" ",00002010)"
+check "it names the error and the module" contains "$boxes" \
+  'L"Exception EFOpenError in module taskhelper.exe at '
+check "it names the file" contains "$boxes" "synctask.xml"
+check "nothing launched" equals "$(launches)" ""
+check "the companion half did not run" cmp -s "$samples/tvk.xml" "$program_dir/tvk.xml"
+check "no task registered" equals "$(ls "$tasks_dir")" ""
 
 echo "taskhelper under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
