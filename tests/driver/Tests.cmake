@@ -15,5 +15,5 @@ if(TARGET taskhelper_logic)
   target_compile_options(driver_tests PRIVATE ${QV_WARNINGS})
   target_compile_definitions(driver_tests PRIVATE
     QV_SAMPLES_DIR="${CMAKE_SOURCE_DIR}/samples")
-  gtest_discover_tests(driver_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  qv_add_test_program(driver_tests)
 endif()
