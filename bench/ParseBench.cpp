@@ -138,10 +138,12 @@ class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& ARuns) override {
     ConsoleReporter::ReportRuns(ARuns);
+    // With repetitions the median stands for the benchmark, else its one run.
     for (const Run& R : ARuns) {
-      if (R.error_occurred || R.run_type != Run::RT_Iteration) continue;
+      if (R.error_occurred) continue;
+      if (R.run_type == Run::RT_Aggregate && R.aggregate_name != "median") continue;
       const auto It = R.counters.find("bytes_per_second");
-      if (It != R.counters.end()) Throughput[R.benchmark_name()] = It->second.value;
+      if (It != R.counters.end()) Throughput[R.run_name.str()] = It->second.value;
     }
   }
   std::map<std::string, double> Throughput;

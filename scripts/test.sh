@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (only when missing), then configures, builds and runs every test
-# in the native and the sanitizer build, and checks that the benchmarks still build.
+# in the native and the sanitizer build, checks that the benchmarks still build, and cross-builds
+# the Windows helper and runs its tests under Wine (scripts/test-win32.sh).
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,3 +21,5 @@ done
 echo "== bench: build only (run the programs in build/bench/bench/)"
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$jobs"
+
+scripts/test-win32.sh

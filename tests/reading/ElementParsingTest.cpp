@@ -229,6 +229,13 @@ TEST(ElementParsing, AHandlerCanStopTheParse) {
   // The content loops end after the node that set the flag; each enclosing element then hands
   // an unfinished result up, and the top level stops too.
   EXPECT_EQ(DumpTree(*Doc), "Element r\n  Element a\n  Element stop\n");
+
+  // Stopping at the root element leaves what follows it unread.
+  Doc->SetOnNodeLoaded([&Doc](TObject*, TXmlNode* N) {
+    if (N == Doc->Root()) Doc->SetAbortParsing(true);
+  });
+  Doc->ReadFromString("<r><a/></r><!--after--><b/>");
+  EXPECT_EQ(DumpTree(*Doc), "Element r\n  Element a\n");
 }
 
 }  // namespace

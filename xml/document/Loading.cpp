@@ -66,6 +66,7 @@ int64_t TXmlDocument::LoadFromURL(const Utf8String& /*URL*/) {
 void TXmlDocument::LoadFromStream(TStream& AStream) {
   FRootNodes.Clear();
   FSymbolTable->Clear();
+  const TNodePoolScope PoolScope(FNodePool.get());
   try {
     TXmlParser P(this, AStream, cLoadChunkSize);
     if (P.IsBinaryXml()) {

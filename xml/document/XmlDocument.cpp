@@ -277,18 +277,4 @@ void TXmlDocument::SetPreserveWhiteSpace(bool AValue) {
   if (AValue) SetXmlFormat(xfPreserve);
 }
 
-// --- notifications ---
-
-void TXmlDocument::NotifyNodeNew(TXmlNode* Node) {
-  if (FOnNodeNew) FOnNodeNew(this, Node);
-}
-
-void TXmlDocument::NotifyNodeLoaded(TXmlNode* Node) {
-  if (FOnNodeLoaded) FOnNodeLoaded(this, Node);
-}
-
-void TXmlDocument::ReportProgress(int64_t Position) {
-  if (FOnProgress) FOnProgress(this, Position);
-}
-
 }  // namespace xml

@@ -178,9 +178,16 @@ class TXmlDocument : public TDebugComponent {
   const TXmlProgressEvent& OnProgress() const { return FOnProgress; }
   void SetOnProgress(TXmlProgressEvent AValue) { FOnProgress = std::move(AValue); }
   // Each calls its handler with the document as sender, when one is assigned.
-  void NotifyNodeNew(TXmlNode* Node);
-  void NotifyNodeLoaded(TXmlNode* Node);
-  void ReportProgress(int64_t Position);
+  // (Inline: a parse calls them for every node, mostly with no handler assigned.)
+  void NotifyNodeNew(TXmlNode* Node) {
+    if (FOnNodeNew) FOnNodeNew(this, Node);
+  }
+  void NotifyNodeLoaded(TXmlNode* Node) {
+    if (FOnNodeLoaded) FOnNodeLoaded(this, Node);
+  }
+  void ReportProgress(int64_t Position) {
+    if (FOnProgress) FOnProgress(this, Position);
+  }
 
  protected:
   // Copies the module-level defaults into the settings.
@@ -226,6 +233,12 @@ class TXmlDocument : public TDebugComponent {
   void CloseSingleTags();
 
   std::unique_ptr<TSingleTagNames> FSingleTagNames;
+  // Where the nodes of this document's parses come from; it outlives nodes taken out of the
+  // tree that outlive the document.
+  struct TNodePoolRelease {
+    void operator()(TNodePool* APool) const { APool->ReleaseOwner(); }
+  };
+  std::unique_ptr<TNodePool, TNodePoolRelease> FNodePool{TNodePool::Create()};
 };
 
 }  // namespace xml

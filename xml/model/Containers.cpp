@@ -1,6 +1,5 @@
 #include "xml/model/Containers.h"
 
-#include <deque>
 #include <utility>
 #include <vector>
 
@@ -12,15 +11,25 @@ namespace xml {
 TContainerNode::TContainerNode(TComponent* AOwner) : TXmlNode(AOwner) {}
 
 TContainerNode::~TContainerNode() {
-  // Tear the subtree down with an explicit stack: each node's children are moved out before it
-  // is destroyed, so no destructor ever recurses, however deep the tree.
+  // Tear the subtree down without recursion, however deep it is: children are taken out from
+  // the last one, so nothing shifts; a child with children of its own is kept aside until its
+  // list is empty, and only then destroyed. The stack holds one container per level.
   if (FNodes.Count() == 0) return;
-  std::deque<std::unique_ptr<TXmlNode>> Pending;
-  FNodes.MoveItemsTo(Pending);
-  while (!Pending.empty()) {
-    std::unique_ptr<TXmlNode> Node = std::move(Pending.back());
-    Pending.pop_back();
-    if (TContainerNode* Container = Node->AsContainer()) Container->FNodes.MoveItemsTo(Pending);
+  std::vector<std::unique_ptr<TXmlNode>> Draining;
+  TNodeList* List = &FNodes;
+  for (;;) {
+    if (List->Count() == 0) {
+      if (Draining.empty()) return;
+      Draining.pop_back();  // empty now: its destructor has nothing to do
+      List = Draining.empty() ? &FNodes : &Draining.back()->AsContainer()->FNodes;
+      continue;
+    }
+    std::unique_ptr<TXmlNode> Child = List->Extract(List->Count() - 1);
+    TContainerNode* Container = Child->AsContainer();
+    if (Container && Container->FNodes.Count() > 0) {
+      Draining.push_back(std::move(Child));
+      List = &Container->FNodes;
+    }
   }
 }
 

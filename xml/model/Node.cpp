@@ -1,5 +1,7 @@
 #include "xml/model/Node.h"
 
+#include <typeinfo>
+
 #include "xml/document/XmlDocument.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
@@ -9,6 +11,8 @@ namespace xml {
 namespace {
 
 TXmlDocument* RequireDocument(TComponent* AOwner) {
+  // Every node of a parse asks this; the exact class is the rule and is told apart quickly.
+  if (AOwner && typeid(*AOwner) == typeid(TXmlDocument)) return static_cast<TXmlDocument*>(AOwner);
   auto* Document = dynamic_cast<TXmlDocument*>(AOwner);
   if (!Document) throw EXmlError("XML owner is not assigned");
   return Document;

@@ -6,6 +6,7 @@
 // A node belongs to one document for its whole life: it keeps its name and value as symbol
 // identifiers of that document's table and reads its settings from it. Whoever owns a node holds
 // it in a std::unique_ptr: a container owns its children, the document its root nodes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "xml/debug/Debug.h"
 #include "xml/debug/Errors.h"
 #include "xml/document/Settings.h"
+#include "xml/model/NodePool.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/text/Types.h"
 
@@ -37,6 +39,11 @@ class TXmlNode : public TDebugPersistent {
   TXmlNode(const TXmlNode&) = delete;
   TXmlNode& operator=(const TXmlNode&) = delete;
   const char* ClassName() const override { return "TXmlNode"; }
+
+  // The nodes a parse creates come from its document's node pool, the others from the heap
+  // (NodePool.h); either way a node is created and deleted like any other object.
+  static void* operator new(std::size_t ASize) { return TNodePool::Allocate(ASize); }
+  static void operator delete(void* P, std::size_t ASize) noexcept { TNodePool::Free(P, ASize); }
 
   // Construction helpers. CreateParent and CreateParentNear hand the node to AParent, which
   // owns it from then on; they raise "XML parent is not assigned" for a nil parent (for

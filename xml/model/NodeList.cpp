@@ -6,48 +6,32 @@
 
 #include "xml/debug/Errors.h"
 #include "xml/model/Node.h"
+#include "xml/model/NodePool.h"
 
 namespace xml {
 
-// The block behind a list: this header, then Capacity slots of which the first Count hold items.
-struct TNodeList::TStore {
-  int32_t Count = 0;
-  int32_t Capacity = 0;
+size_t TNodeList::TStore::Bytes(int32_t ACapacity) {
+  return sizeof(TStore) + sizeof(std::unique_ptr<TXmlNode>) * static_cast<size_t>(ACapacity);
+}
 
-  std::unique_ptr<TXmlNode>* Slots() {
-    return reinterpret_cast<std::unique_ptr<TXmlNode>*>(this + 1);
-  }
+// Lists come from the node pool like their nodes: a parse makes one for every element.
+TNodeList::TStore* TNodeList::TStore::Allocate(int32_t ACapacity) {
+  TStore* Store = new (TNodePool::Allocate(Bytes(ACapacity))) TStore;
+  Store->Capacity = ACapacity;
+  return Store;
+}
 
-  static TStore* Allocate(int32_t ACapacity) {
-    void* Memory = ::operator new(sizeof(TStore) + sizeof(std::unique_ptr<TXmlNode>) * ACapacity);
-    TStore* Store = new (Memory) TStore;
-    Store->Capacity = ACapacity;
-    return Store;
-  }
-};
 static_assert(sizeof(TNodeList::TIterator) == sizeof(void*));
 
 void TNodeList::TStoreRelease::operator()(TStore* AStore) const {
   std::destroy_n(AStore->Slots(), AStore->Count);
+  const size_t Bytes = TStore::Bytes(AStore->Capacity);
   AStore->~TStore();
-  ::operator delete(AStore);
+  TNodePool::Free(AStore, Bytes);
 }
 
 TNodeList::~TNodeList() {
   Clear();
-}
-
-int32_t TNodeList::Count() const {
-  return FStore ? FStore->Count : 0;
-}
-
-std::unique_ptr<TXmlNode>* TNodeList::Slots() const {
-  return FStore ? FStore->Slots() : nullptr;
-}
-
-TXmlNode* TNodeList::Items(int32_t Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return Slots()[Index].get();
 }
 
 int32_t TNodeList::IndexOf(const TXmlNode* ANode) const {
@@ -166,13 +150,6 @@ void TNodeList::Pack() {
   std::uninitialized_move_n(FStore->Slots(), N, Packed->Slots());
   Packed->Count = N;
   FStore = std::move(Packed);
-}
-
-void TNodeList::MoveItemsTo(std::deque<std::unique_ptr<TXmlNode>>& AInto) {
-  const int32_t N = Count();
-  std::unique_ptr<TXmlNode>* S = Slots();
-  for (int32_t I = 0; I < N; ++I) AInto.push_back(std::move(S[I]));
-  FStore.reset();
 }
 
 }  // namespace xml

@@ -7,7 +7,6 @@
 // pointer: the count, the capacity and the items live together in one block that exists only
 // while the list has items.
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -22,9 +21,11 @@ class TNodeList {
   TNodeList(const TNodeList&) = delete;
   TNodeList& operator=(const TNodeList&) = delete;
 
-  int32_t Count() const;
+  int32_t Count() const { return FStore ? FStore->Count : 0; }
   // The item at Index; nil when Index is negative or not below Count.
-  TXmlNode* Items(int32_t Index) const;
+  TXmlNode* Items(int32_t Index) const {
+    return Index >= 0 && Index < Count() ? Slots()[Index].get() : nullptr;
+  }
   // Index of ANode, -1 when it is not an item.
   int32_t IndexOf(const TXmlNode* ANode) const;
   // The first item whose ElementType is AType, nil when none.
@@ -52,11 +53,6 @@ class TNodeList {
   void Clear();
   // Gives back the room kept for items not yet added, when that is more than one slot.
   void Pack();
-  // Moves every item to the end of AInto and leaves the list empty. Lets a deep tree be torn
-  // down with an explicit stack instead of nested destructor calls. The stack is a deque: it
-  // grows in small blocks, where a vector would free ever larger ones while the nodes are being
-  // freed, and the allocator would sort through all of them again at each such free.
-  void MoveItemsTo(std::deque<std::unique_ptr<TXmlNode>>& AInto);
 
   // Iteration over the items as plain node pointers.
   class TIterator {
@@ -76,12 +72,23 @@ class TNodeList {
   TIterator end() const { return TIterator(Slots() + Count()); }
 
  private:
-  struct TStore;
+  // The block behind a list: this header, then Capacity slots of which the first Count hold
+  // items. Lists are read far more often than changed, so the reads are inline.
+  struct TStore {
+    int32_t Count = 0;
+    int32_t Capacity = 0;
+
+    std::unique_ptr<TXmlNode>* Slots() {
+      return reinterpret_cast<std::unique_ptr<TXmlNode>*>(this + 1);
+    }
+    static size_t Bytes(int32_t ACapacity);
+    static TStore* Allocate(int32_t ACapacity);
+  };
   struct TStoreRelease {
     void operator()(TStore* AStore) const;
   };
 
-  std::unique_ptr<TXmlNode>* Slots() const;
+  std::unique_ptr<TXmlNode>* Slots() const { return FStore ? FStore->Slots() : nullptr; }
   void Reserve(int32_t ACapacity);
   void CheckIndex(int32_t Index, int32_t ALimit) const;
 

@@ -133,37 +133,38 @@ TContentParser::TStep TContentParser::ReadChild(TContainerNode& AContainer,
   P.MoveBack();
   const char C = P.NextChar();
   if (C == ']' && AContainer.ElementType() == xeDocType) return TStep::End;
+  // The text readers of elements and of the internal subset stop only after "<" (or "]"); a
+  // container whose text reader reads nothing would see the same byte again and again.
+  if (C != '<') return TStep::End;
 
-  if (C == '<') {
-    const TElementType Kind = P.ReadOpenTag();
-    if (!AllowedTypes.Contains(Kind)) {
-      AContainer.DoDebugOut(
-          &AContainer, wsWarn,
-          FormatMessage("illegal tag (\"%s\") at pos %d", cElementTypeNames[Kind], P.Position()));
-      return TStep::End;
-    }
-    if (Kind == xeEndTag) {
-      AOut = ReadEndTag(AContainer, P);
-      return TStep::End;
-    }
-    std::unique_ptr<TXmlNode> Created = cNodeClass[Kind](AContainer.Document());
-    TXmlNode* Child = Created.get();
-    const int32_t Index = AContainer.NodeAdd(std::move(Created));
-    // An element announces itself once its name is known, in its start tag.
-    if (Kind == xeElement) {
-      AOut = Child;
-      return TStep::OpenElement;
-    }
-    AContainer.DoNodeNew(Child);
-    TXmlNode* Returned = Child->ParseStream(P);
-    if (Returned != Child) {
-      ReportLevelMismatch(AContainer, P, *Child, Returned);
-      AOut = Returned;
-      return TStep::End;
-    }
-    if (Kind == xeCData && AContainer.FValueIndex < 0) AContainer.FValueIndex = Index;
-    AContainer.DoNodeLoaded(Child);
+  const TElementType Kind = P.ReadOpenTag();
+  if (!AllowedTypes.Contains(Kind)) {
+    AContainer.DoDebugOut(
+        &AContainer, wsWarn,
+        FormatMessage("illegal tag (\"%s\") at pos %d", cElementTypeNames[Kind], P.Position()));
+    return TStep::End;
   }
+  if (Kind == xeEndTag) {
+    AOut = ReadEndTag(AContainer, P);
+    return TStep::End;
+  }
+  std::unique_ptr<TXmlNode> Created = cNodeClass[Kind](AContainer.Document());
+  TXmlNode* Child = Created.get();
+  const int32_t Index = AContainer.NodeAdd(std::move(Created));
+  // An element announces itself once its name is known, in its start tag.
+  if (Kind == xeElement) {
+    AOut = Child;
+    return TStep::OpenElement;
+  }
+  AContainer.DoNodeNew(Child);
+  TXmlNode* Returned = Child->ParseStream(P);
+  if (Returned != Child) {
+    ReportLevelMismatch(AContainer, P, *Child, Returned);
+    AOut = Returned;
+    return TStep::End;
+  }
+  if (Kind == xeCData && AContainer.FValueIndex < 0) AContainer.FValueIndex = Index;
+  AContainer.DoNodeLoaded(Child);
   // The end of the stream is not a reason to stop here: the next turn reports it. Content that
   // ends right after a child is as unfinished as content that ends in a text.
   if (AContainer.Document()->AbortParsing()) return TStep::End;

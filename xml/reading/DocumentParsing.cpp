@@ -120,6 +120,7 @@ TXmlNode* TXmlDocument::ParseSubstituteContentFromNode(TXmlNode* ANode,
   TXmlNode* Parent = ANode->Parent();
   Parent->NodeRemove(ANode);
 
+  const TNodePoolScope PoolScope(FNodePool.get());
   TStringStream Source(ASubstitute);
   TXmlParser P(this, Source, 256);
   FAbortParsing = false;

@@ -258,7 +258,8 @@ char TXmlParser::NextCharSlow() {
 }
 
 void TXmlParser::Flush() {
-  if (FUtf8CurrentIdx <= FUtf8FirstIdx) return;
+  // Called at every element: with no earlier chunk held there is nothing to discard.
+  if (FUtf8FirstIdx == 0 || FUtf8CurrentIdx <= FUtf8FirstIdx) return;
   char* Buffer = FUtf8Buffer.get();
   FBaseLineNumber += CountLineFeeds(Buffer, FUtf8FirstIdx);
   ForgetLineCount();

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for the cross build's tests. Unless WINEPREFIX is set, the
+# prefix lives in the build tree (QV_WINEPREFIX, else ./wineprefix), so tests never touch ~/.wine;
+# it is created on first use. Wine's own chatter is silenced unless WINEDEBUG says otherwise.
+set -euo pipefail
+: "${WINEPREFIX:=${QV_WINEPREFIX:-$PWD/wineprefix}}"
+: "${WINEDEBUG:=-all}"
+# No Mono or Gecko: the tests need neither, and their installers would ask for a download.
+: "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  # Two test programs may start together (ctest -j): one creates the prefix, the other waits.
+  exec 9>"$WINEPREFIX.lock"
+  flock 9
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+  flock -u 9
+fi
+exec wine "$@"

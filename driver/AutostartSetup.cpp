@@ -1,0 +1,107 @@
+// The work of /create: customize the two task templates beside the program, save them in place
+// and have the task tool register them (the product's task only when "Autostart" allows it).
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "driver/Driver.h"
+#include "xml/document/XmlDocument.h"
+#include "xml/text/Encodings.h"
+
+namespace taskhelper {
+
+namespace {
+
+// One value written into a template: the child ChildName of the element at Path.
+struct TTemplateEdit {
+  const char* Path;
+  const char* ChildName;
+  enum { DomainUser, Command } Value;
+};
+
+constexpr TTemplateEdit kProductEdits[] = {
+    {"/Task/RegistrationInfo", "Author", TTemplateEdit::DomainUser},
+    {"/Task/Triggers/LogonTrigger", "UserId", TTemplateEdit::DomainUser},
+    {"/Task/Principals/Principal", "UserId", TTemplateEdit::DomainUser},
+    {"/Task/Actions/Exec", "Command", TTemplateEdit::Command},
+};
+
+constexpr TTemplateEdit kCompanionEdits[] = {
+    {"/Task/RegistrationInfo", "Author", TTemplateEdit::DomainUser},
+    {"/Task/Principals/Principal", "UserId", TTemplateEdit::DomainUser},
+    {"/Task/Actions/Exec", "Command", TTemplateEdit::Command},
+};
+
+// A template lacks an element the helper must write: nothing is saved and the run ends.
+class ETemplateError : public xml::Exception {
+ public:
+  using xml::Exception::Exception;
+  const char* ClassName() const noexcept override { return "ETemplateError"; }
+};
+
+std::u16string Quoted(const std::u16string& AText) { return u"\"" + AText + u"\""; }
+
+}  // namespace
+
+void TDriver::SetProgramDirAndUser() {
+  FDomainUser = FLogonDomain + u"\\" + FLogonUserName;
+  const std::u16string Module = FPlatform.ModuleFileName();
+  // The folder is everything up to the last delimiter (or a drive colon).
+  const size_t Cut = Module.find_last_of(kPathDelimiter == u'\\' ? u"\\:" : u"/");
+  FProgramDir = Cut == std::u16string::npos ? std::u16string() : Module.substr(0, Cut + 1);
+  if (FProgramDir.empty() || FProgramDir.back() != kPathDelimiter) FProgramDir += kPathDelimiter;
+}
+
+void TDriver::CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct) {
+  const std::u16string ExeName = AIsProduct ? u"quorvane.exe" : u"tvk.exe";
+  const std::string FileName = xml::xmlUtf16ToUtf8(FProgramDir + AFileName);
+
+  std::unique_ptr<xml::TXmlDocument> Document = xml::TXmlDocument::Create();
+  Document->SetXmlFormat(xml::xfReadable);
+  Document->SetExternalEncoding(xml::seUTF16LE);
+  Document->LoadFromFile(FileName);
+
+  // Find every element first, so that a template missing one is left exactly as it was.
+  const std::span<const TTemplateEdit> Edits = AIsProduct ? std::span<const TTemplateEdit>(kProductEdits)
+                                 : std::span<const TTemplateEdit>(kCompanionEdits);
+  std::vector<xml::TXmlNode*> Targets;
+  for (const TTemplateEdit& Edit : Edits) {
+    xml::TXmlNode* Root = Document->Root();
+    xml::TXmlNode* Found = Root ? Root->FindNode(Edit.Path) : nullptr;
+    xml::TXmlNode* Child = Found ? Found->NodeByName(Edit.ChildName) : nullptr;
+    if (!Child)
+      throw ETemplateError("The task template \"" + FileName + "\" has no element \"" +
+                           Edit.Path + "/" + Edit.ChildName + "\"");
+    Targets.push_back(Child);
+  }
+  for (size_t I = 0; I < Targets.size(); ++I) {
+    const std::u16string Value = Edits[I].Value == TTemplateEdit::DomainUser
+                                     ? FDomainUser
+                                     : Quoted(FProgramDir + ExeName);
+    Targets[I]->SetValue(xml::xmlUtf16ToUtf8(Value));
+  }
+  Document->SaveToFile(FileName);
+}
+
+void TDriver::CreateTasks() {
+  const bool ProductWanted =
+      !FSettings->ValueExists(kAutostartValue) || FSettings->ReadInteger(kAutostartValue) != 0;
+  if (ProductWanted) {
+    SetProgramDirAndUser();
+    CustomizeTemplate(u"synctask.xml", /*AIsProduct=*/true);
+    if (TaskToolExists()) LaunchTaskTool(u"/delete /tn Quorvane /f");
+    if (TaskToolExists()) {
+      FSettings->WriteInteger(kAutostartValue, 1);
+      LaunchTaskTool(u"/create /xml " + Quoted(FProgramDir + u"synctask.xml") + u" /tn " +
+                     ProductTaskName());
+      FPlatform.Sleep(1000);
+      LaunchTaskTool(u"/run /tn " + ProductTaskName());
+    }
+  }
+  SetProgramDirAndUser();
+  CustomizeTemplate(u"tvk.xml", /*AIsProduct=*/false);
+  if (TaskToolExists())
+    LaunchTaskTool(u"/create /xml " + Quoted(FProgramDir + u"tvk.xml") + u" /tn TVK");
+}
+
+}  // namespace taskhelper

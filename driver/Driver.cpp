@@ -1,0 +1,85 @@
+#include "driver/Driver.h"
+
+#include <exception>
+
+namespace taskhelper {
+
+namespace {
+
+bool Contains(const std::u16string& AText, const char16_t* ASwitch) {
+  return AText.find(ASwitch) != std::u16string::npos;
+}
+
+}  // namespace
+
+int RunTaskHelper(IPlatform& APlatform) {
+  try {
+    TDriver(APlatform).Run();
+    return 0;
+  } catch (const std::exception& Error) {
+    APlatform.ReportFatalError(Error);
+    return 1;
+  }
+}
+
+void TDriver::Run() {
+  // Without a logged-on user there is nobody to set tasks up for: end quietly.
+  try {
+    QueryLogonUser(kCurrentSession, FLogonDomain, FLogonUserName);
+  } catch (const std::exception&) {
+    return;
+  }
+  // Whether the key opened is not examined here; a later write reports it.
+  FSettings = FPlatform.OpenSettingsKey(kSettingsKeyPath);
+  FCommandLine = FPlatform.CommandLine();
+
+  if (Contains(FCommandLine, u"/create")) {
+    CreateTasks();
+  } else if (Contains(FCommandLine, u"/delete")) {
+    DeleteProductTask();
+  } else if (Contains(FCommandLine, u"/uninstall")) {
+    Uninstall();
+  }
+  FSettings->Close();
+  FSettings.reset();
+}
+
+void TDriver::QueryLogonUser(int32_t ASessionId, std::u16string& ADomain, std::u16string& AUser) {
+  ADomain.clear();
+  AUser.clear();
+  AUser = FPlatform.QuerySessionInformation(ASessionId, TSessionInfo::UserName);
+  ADomain = FPlatform.QuerySessionInformation(ASessionId, TSessionInfo::DomainName);
+}
+
+std::u16string TDriver::ProductTaskName() const {
+  std::u16string Name = u"Quorvane-" + FLogonUserName;
+  for (char16_t& C : Name)
+    if (C == u' ') C = u'_';
+  return Name;
+}
+
+std::u16string TDriver::GetSystemDir() {
+  std::u16string Dir = FPlatform.SystemDirectory();
+  if (Dir.empty() || Dir.back() != kPathDelimiter) Dir += kPathDelimiter;
+  return Dir;
+}
+
+bool TDriver::TaskToolExists() { return FPlatform.FileExists(GetSystemDir() + kTaskToolName); }
+
+void TDriver::LaunchTaskTool(const std::u16string& AParameters) {
+  FPlatform.ShellExecute(u"open", GetSystemDir() + kTaskToolName, AParameters, u"",
+                         /*AHidden=*/true);
+}
+
+void TDriver::DeleteProductTask() {
+  if (TaskToolExists()) LaunchTaskTool(u"/delete /tn " + ProductTaskName() + u" /f");
+}
+
+void TDriver::Uninstall() {
+  if (TaskToolExists()) {
+    LaunchTaskTool(u"/delete /tn " + ProductTaskName() + u" /f");
+    LaunchTaskTool(u"/delete /tn TVK /f");
+  }
+}
+
+}  // namespace taskhelper
