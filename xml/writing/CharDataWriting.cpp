@@ -6,33 +6,33 @@
 namespace xml {
 
 void TCharData::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
-  W.AddStoredText(GetStringView(FValueID));
+  W.AddStoredText(W.Symbol(FValueID));
 }
 
 void TQuotedText::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   const char Quote = FQuoteStyle == qsApos ? '\'' : '"';
   W.AddLayout(Quote);
-  W.AddStoredText(GetStringView(FValueID));
+  W.AddStoredText(W.Symbol(FValueID));
   W.AddLayout(Quote);
   W.Progress(*this);
 }
 
 void TAttribute::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
-  W.AddName(GetStringView(FNameID));
+  W.AddName(W.Symbol(FNameID));
   W.AddLayout('=');
   W.WriteNode(FCoreValue, Depth + 1);
 }
 
 void TComment::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   W.AddLayout("<!--");
-  W.AddStoredText(GetStringView(FValueID));
+  W.AddStoredText(W.Symbol(FValueID));
   W.AddLayout("-->");
   W.Progress(*this);
 }
 
 void TCData::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   W.AddLayout("<![CDATA[");
-  W.AddStoredText(GetStringView(FValueID));
+  W.AddStoredText(W.Symbol(FValueID));
   W.AddLayout("]]>");
   W.Progress(*this);
 }

@@ -91,7 +91,7 @@ void TElement::WriteStartTag(TMarkupWriter& W, int32_t Depth,
   const bool Sub = HasSubContainers();
   W.AddIndent(Depth);
   W.AddLayout('<');
-  W.AddName(GetStringView(FNameID));
+  W.AddName(W.Symbol(FNameID));
   WriteAttributeList(W, FDirectNodeCount, Depth + 1);
   if (FNodes.Count() <= FDirectNodeCount && NodeClosingStyle() == ncClose) {
     W.AddLayout(W.Document().DirectCloseTag());
@@ -106,7 +106,7 @@ void TElement::WriteStartTag(TMarkupWriter& W, int32_t Depth,
 void TElement::WriteEndTag(TMarkupWriter& W, int32_t Depth, bool Sub) const {
   if (Sub) W.AddIndent(Depth);
   W.AddLayout("</");
-  W.AddName(GetStringView(FNameID));
+  W.AddName(W.Symbol(FNameID));
   W.AddLayout('>');
   W.AddEndOfLine();
   W.Progress(*this);

@@ -7,7 +7,7 @@ namespace xml {
 void TDocType::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
   W.AddIndent(Depth);
   W.AddLayout("<!DOCTYPE ");
-  W.AddName(GetStringView(FNameID));
+  W.AddName(W.Symbol(FNameID));
   const Utf8String Keyword = FExternalID.Value();
   if (Keyword == "SYSTEM") {
     W.AddLayout(" SYSTEM ");
@@ -45,7 +45,7 @@ void TDtdElement::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
     default:
       W.AddLayout("ELEMENT ");
   }
-  W.AddName(GetStringView(FNameID));
+  W.AddName(W.Symbol(FNameID));
   W.AddLayout(' ');
   WriteContent(W.Stream());
   W.AddLayout('>');

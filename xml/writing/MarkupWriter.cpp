@@ -44,42 +44,31 @@ bool NeedsOneItemPerWrite(TStream& S) {
 }  // namespace
 
 TMarkupWriter::TMarkupWriter(TStream& S, const TXmlDocument& ADocument)
-    : FStream(S), FDocument(ADocument), FOneItemPerWrite(NeedsOneItemPerWrite(S)) {}
-
-bool TMarkupWriter::Readable() const {
-  return FDocument.XmlFormat() == xfReadable;
-}
-
-void TMarkupWriter::AddIndent(int32_t Depth) {
-  if (!Readable()) return;
-  const Utf8String& Unit = FDocument.IndentString();
-  for (int32_t I = 0; I < Depth; ++I) FPiece.append(Unit);
-}
-
-void TMarkupWriter::AddEndOfLine() {
-  if (Readable()) AddEolString();
-}
+    : FStream(S),
+      FDocument(ADocument),
+      FSymbols(*ADocument.SymbolTable()),
+      FOneItemPerWrite(NeedsOneItemPerWrite(S)) {}
 
 void TMarkupWriter::AddEolString() {
   switch (FDocument.EolStyle()) {
     case esCRLF:
-      FPiece.append("\r\n", 2);
+      Append("\r\n", 2);
       break;
     case esCR:
-      FPiece.push_back('\r');
+      AddLayout('\r');
       break;
     default:
-      FPiece.push_back('\n');
+      AddLayout('\n');
   }
 }
 
 void TMarkupWriter::AddItem(std::string_view AText, bool ApplyEol) {
-  if (FPieceHasItem && (FOneItemPerWrite || FPiece.size() >= cBatchBytes)) Send();
+  if (FPieceHasItem && (FOneItemPerWrite || FLength >= cBatchBytes)) Send();
   const TEolStyle Style = FDocument.EolStyle();
   if (ApplyEol && Style != esLF)
     AppendWithEol(AText, Style);
   else
-    FPiece.append(AText);
+    Append(AText.data(), AText.size());
   FPieceHasItem = true;
   if (!EndsOnCharacterBoundary(AText)) Send();
 }
@@ -89,12 +78,12 @@ void TMarkupWriter::AppendWithEol(std::string_view AText, TEolStyle AStyle) {
   while (!AText.empty()) {
     const void* Found = std::memchr(AText.data(), '\n', AText.size());
     if (!Found) {
-      FPiece.append(AText);
+      Append(AText.data(), AText.size());
       return;
     }
     const auto Before = static_cast<size_t>(static_cast<const char*>(Found) - AText.data());
-    FPiece.append(AText.data(), Before);
-    FPiece.append(LineEnd);
+    Append(AText.data(), Before);
+    Append(LineEnd.data(), LineEnd.size());
     AText.remove_prefix(Before + 1);
   }
 }
@@ -114,13 +103,23 @@ TStream& TMarkupWriter::Stream() {
   return FStream;
 }
 
+void TMarkupWriter::Grow(size_t ACount) {
+  // Doubling, from a size that holds a typical tag with its text.
+  size_t Capacity = FCapacity > 0 ? FCapacity : 256;
+  while (Capacity - FLength < ACount) Capacity *= 2;
+  auto Buffer = std::make_unique_for_overwrite<char[]>(Capacity);
+  if (FLength > 0) std::memcpy(Buffer.get(), FBuffer.get(), FLength);
+  FBuffer = std::move(Buffer);
+  FCapacity = Capacity;
+}
+
 void TMarkupWriter::Send() {
-  if (FPiece.empty()) return;
-  if (FPiece.size() > static_cast<size_t>(INT32_MAX)) throw EWriteError("Stream write error");
+  if (FLength == 0) return;
+  if (FLength > static_cast<size_t>(INT32_MAX)) throw EWriteError("Stream write error");
   // Plain Write, and its result ignored: the encoding writer answers with the number of bytes it
   // converted, which differs from the count it was given for every target but UTF-8.
-  FStream.Write(FPiece.data(), static_cast<int32_t>(FPiece.size()));
-  FPiece.clear();
+  FStream.Write(FBuffer.get(), static_cast<int32_t>(FLength));
+  FLength = 0;
   FPieceHasItem = false;
 }
 

@@ -14,16 +14,13 @@
 // passes UTF-8 on or converts to UTF-16) get larger batches of markup instead: far fewer calls,
 // and the same bytes.
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
-#include "xml/document/Settings.h"
+#include "xml/document/XmlDocument.h"
 
 namespace xml {
-
-class TStream;
-class TXmlDocument;
-class TXmlNode;
 
 class TMarkupWriter {
  public:
@@ -34,17 +31,29 @@ class TMarkupWriter {
   const TXmlDocument& Document() const { return FDocument; }
   // Layout is read from the document on every use: a progress or debug handler that runs during
   // the write may change it, and what it changes applies from then on.
-  bool Readable() const;
+  bool Readable() const { return FDocument.XmlFormat() == xfReadable; }
 
   // Layout pieces.
-  void AddLayout(std::string_view AText) { FPiece.append(AText); }
-  void AddLayout(char C) { FPiece.push_back(C); }
+  void AddLayout(std::string_view AText) { Append(AText.data(), AText.size()); }
+  void AddLayout(char C) {
+    if (FLength == FCapacity) Grow(1);
+    FBuffer[FLength++] = C;
+  }
   // The document's indentation string Depth times, in readable layout only.
-  void AddIndent(int32_t Depth);
+  void AddIndent(int32_t Depth) {
+    if (Readable())
+      for (int32_t I = 0; I < Depth; ++I) AddLayout(FDocument.IndentString());
+  }
   // The document's line end, in readable layout only.
-  void AddEndOfLine();
+  void AddEndOfLine() {
+    if (Readable()) AddEolString();
+  }
   // The document's line end, in every layout.
   void AddEolString();
+
+  // The text of a symbol of the document, straight from its table: the nodes of one write all
+  // belong to that document.
+  std::string_view Symbol(int32_t ID) const { return FSymbols.GetStringView(ID); }
 
   // Text items. A name is written as it is; stored text has its LF line ends turned into the
   // document's line end.
@@ -65,12 +74,23 @@ class TMarkupWriter {
  private:
   void AddItem(std::string_view AText, bool ApplyEol);
   void AppendWithEol(std::string_view AText, TEolStyle AStyle);
+  void Append(const char* AText, size_t ACount) {
+    if (FCapacity - FLength < ACount) Grow(ACount);
+    if (ACount > 0) std::memcpy(FBuffer.get() + FLength, AText, ACount);
+    FLength += ACount;
+  }
+  // Makes room for ACount more bytes.
+  void Grow(size_t ACount);
   // One Write call with the gathered piece; nothing for an empty one.
   void Send();
 
   TStream& FStream;
   const TXmlDocument& FDocument;
-  std::string FPiece;
+  TSymbolTable& FSymbols;
+  // The piece being gathered: FLength bytes of FCapacity.
+  std::unique_ptr<char[]> FBuffer;
+  size_t FLength = 0;
+  size_t FCapacity = 0;
   bool FPieceHasItem = false;
   bool FOneItemPerWrite;
 };

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -47,17 +48,9 @@ bool ParseLine(const std::string& ALine, TStoredValue& AValue) {
 }
 
 bool MakeFolders(const std::string& APath) {
-  std::string Partial;
-  std::stringstream Pieces(APath);
-  std::string Piece;
-  if (!APath.empty() && APath[0] == '/') Partial = "/";
-  while (std::getline(Pieces, Piece, '/')) {
-    if (Piece.empty()) continue;
-    Partial += Piece;
-    if (::mkdir(Partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    Partial += '/';
-  }
-  return true;
+  std::error_code Error;
+  std::filesystem::create_directories(APath, Error);
+  return !Error && std::filesystem::is_directory(APath, Error);
 }
 
 class TFileSettingsKey : public ISettingsKey {
