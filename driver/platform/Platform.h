@@ -27,6 +27,10 @@ class ERegistryException : public xml::Exception {
   const char* ClassName() const noexcept override { return "ERegistryException"; }
 };
 
+// The name the last-chance report gives AError's class: the library's own name for its errors,
+// else the C++ type name.
+std::string FatalErrorClassName(const std::exception& AError);
+
 // One open key of the per-user settings store.
 class ISettingsKey {
  public:

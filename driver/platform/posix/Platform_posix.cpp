@@ -1,4 +1,3 @@
-#include <cxxabi.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
@@ -12,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <typeinfo>
 
 #include "driver/platform/WindowsCommandLine.h"
 #include "driver/platform/posix/PosixPlatform.h"
@@ -30,15 +28,6 @@ std::u16string ToUtf16(const std::string& AText) { return xml::xmlUtf8ToUtf16(AT
 [[noreturn]] void RaiseLastOSError(const char* AWhat) {
   const int Code = errno;
   throw xml::EOSError(std::string(AWhat) + ": " + std::strerror(Code), static_cast<uint32_t>(Code));
-}
-
-std::string ClassNameOf(const std::exception& AError) {
-  if (auto* Known = dynamic_cast<const xml::Exception*>(&AError)) return Known->ClassName();
-  int Status = 0;
-  char* Demangled = abi::__cxa_demangle(typeid(AError).name(), nullptr, nullptr, &Status);
-  std::string Name = Status == 0 && Demangled ? Demangled : typeid(AError).name();
-  std::free(Demangled);
-  return Name;
 }
 
 }  // namespace
@@ -137,7 +126,7 @@ std::u16string TPosixPlatform::ModuleFileName() {
 
 void TPosixPlatform::ReportFatalError(const std::exception& AError) {
   const std::string Module = ToUtf8(ModuleFileName());
-  std::fprintf(stderr, "Exception %s in module %s.\n%s\n", ClassNameOf(AError).c_str(),
+  std::fprintf(stderr, "Exception %s in module %s.\n%s\n", FatalErrorClassName(AError).c_str(),
                Module.substr(Module.find_last_of('/') + 1).c_str(), AError.what());
   std::fflush(stderr);
 }

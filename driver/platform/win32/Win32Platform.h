@@ -34,9 +34,6 @@ struct TFatalErrorReport {
   std::u16string Text;
 };
 
-// The name of AError's class: the library's own name for its errors, else the C++ type name.
-std::string FatalErrorClassName(const std::exception& AError);
-
 // The report for AError, naming its class, the module and code address of the throw that raised
 // it (when known) and its message.
 TFatalErrorReport BuildFatalErrorReport(const std::exception& AError);
