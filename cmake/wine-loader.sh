@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # sets variables for the script that sources it
 # Sourced by the scripts that run Windows programs under Wine (cmake/wine-run.sh,
 # tests/e2e/taskhelper_wine.sh). `qv_use_wine_for EXE` picks the Wine that runs EXE and sets the
 # arrays QV_WINE, QV_WINEBOOT and QV_WINESERVER to the commands to call:

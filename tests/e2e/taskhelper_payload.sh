@@ -13,7 +13,10 @@ trap 'rm -rf "$work"' EXIT
 "$cpack" --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; echo "FAIL: cpack could not make the payload" >&2; exit 1; }
 zips=("$work"/out/*.zip)
-[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || { echo "FAIL: not one ZIP: ${zips[*]}" >&2; exit 1; }
+if [ ${#zips[@]} -ne 1 ] || [ ! -f "${zips[0]}" ]; then
+  echo "FAIL: cpack made not one ZIP: ${zips[*]}" >&2
+  exit 1
+fi
 
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=$((failed + 1)); }
