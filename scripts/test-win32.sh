@@ -72,7 +72,7 @@ jobs=$(nproc)
 echo "== win32: configure, cross-build, package"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
-cmake --build --preset win32 --target package >/dev/null
+cmake --build --preset win32 --target package
 if [ "$path" = 32 ]; then
   ctest --preset win32 -j "$jobs"
 else
