@@ -7,6 +7,8 @@
 
 #include "reading/ParseTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
+#include "xml/reading/DocumentParser.h"
+#include "xml/reading/XmlParser.h"
 
 namespace xml::test {
 namespace {
@@ -142,7 +144,21 @@ TEST(DocumentParsing, RepairClosesElementsLeftOpenAfterTheLastNode) {
   // Without the option the end tags are only reported.
   const TParsedDocument Plain("<r><p><br>x</p></r>");
   EXPECT_EQ(Plain.Tree(), "Element r\n  Element p\n    Element br\n      CharData [x]\n");
-  EXPECT_EQ(Plain.Doc->SingleTagNames(), nullptr);  // the record exists only during a parse
+}
+
+TEST(DocumentParsing, RecordOfElementsLeftOpenExistsOnlyDuringARepairingParse) {
+  auto Doc = TXmlDocument::Create();
+  Doc->RootNodes().Clear();
+  Doc->SetFixStructuralErrors(true);
+  TStringStream Source("<r><p><br>x</p></r>");
+  TXmlParser P(Doc.get(), Source, 256);
+  bool SeenDuringTheParse = false;
+  Doc->SetOnNodeLoaded(
+      [&](TObject*, TXmlNode*) { SeenDuringTheParse |= P.SingleTagNames() != nullptr; });
+  P.ReadBOM();
+  TDocumentParser(*Doc).ParseDocument(P, Doc->RootNodes());
+  EXPECT_TRUE(SeenDuringTheParse);
+  EXPECT_EQ(P.SingleTagNames(), nullptr);
 }
 
 TEST(DocumentParsing, SubstituteContentReplacesANode) {
