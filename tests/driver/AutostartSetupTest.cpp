@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "FakePlatform.h"
 #include "driver/Driver.h"
-#include "support/TempDir.h"
+#include "tests/driver/FakePlatform.h"
+#include "tests/support/TempDir.h"
 #include "xml/text/Encodings.h"
 
 namespace taskhelper {
@@ -48,20 +48,18 @@ void ExpectBothTasksRegistered(TFakePlatform& Platform, const std::u16string& Pr
   const std::u16string Product = u"Quorvane-first_middle_last";
   const std::vector<std::u16string> Expected = {
       u"/delete /tn Quorvane /f",
-      u"/create /xml \"" + ProgramDir + u"synctask.xml\" /tn " + Product,
-      u"/run /tn " + Product,
+      u"/create /xml \"" + ProgramDir + u"synctask.xml\" /tn " + Product, u"/run /tn " + Product,
       u"/create /xml \"" + ProgramDir + u"tvk.xml\" /tn TVK"};
   EXPECT_EQ(Platform.LaunchLines(), Expected);
   EXPECT_EQ(Platform.Values[u"Autostart"], 1);
 
   std::vector<std::string> Order;
   for (const std::string& Call : Platform.Calls)
-    if (Call.rfind("launch", 0) == 0 || Call.rfind("write", 0) == 0 ||
-        Call.rfind("sleep", 0) == 0)
+    if (Call.rfind("launch", 0) == 0 || Call.rfind("write", 0) == 0 || Call.rfind("sleep", 0) == 0)
       Order.push_back(Call.substr(0, Call.find(' ', 8)));
   const std::vector<std::string> ExpectedOrder = {"launch /delete", "write Autostart=1",
-                                                  "launch /create", "sleep 1000", "launch /run",
-                                                  "launch /create"};
+                                                  "launch /create", "sleep 1000",
+                                                  "launch /run",    "launch /create"};
   EXPECT_EQ(Order, ExpectedOrder);
 }
 

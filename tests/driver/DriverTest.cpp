@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "tests/driver/FakePlatform.h"
 
 namespace taskhelper {
 namespace {
@@ -90,9 +90,9 @@ TEST(Driver, FailingSessionQueryEndsQuietlyBeforeTheSettingsKey) {
 TEST(Driver, StartUpAsksUserThenDomainThenOpensTheKeyThenReadsTheCommandLine) {
   TFakePlatform Platform;
   RunTaskHelper(Platform);
-  const std::vector<std::string> Expected = {
-      "session -1 5", "session -1 7", "open-key \\Software\\Morvek\\Quorvane", "command-line",
-      "close-key"};
+  const std::vector<std::string> Expected = {"session -1 5", "session -1 7",
+                                             "open-key \\Software\\Morvek\\Quorvane",
+                                             "command-line", "close-key"};
   EXPECT_EQ(Platform.Calls, Expected);
 }
 

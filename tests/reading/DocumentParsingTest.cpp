@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "reading/ParseTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/reading/ParseTestSupport.h"
 #include "xml/reading/DocumentParser.h"
 #include "xml/reading/XmlParser.h"
 
@@ -163,8 +163,8 @@ TEST(DocumentParsing, RecordOfElementsLeftOpenExistsOnlyDuringARepairingParse) {
 
 TEST(DocumentParsing, SubstituteContentReplacesANode) {
   auto Doc = TXmlDocument::Create();
-  std::vector<TDebugMessage> Messages;
-  RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   Doc->ReadFromString("<e><x/><y/><z/></e>");
   TXmlNode* E = Doc->Root();
   TXmlNode* Result = Doc->ParseSubstituteContentFromNode(E->Nodes(1), "<b>1</b> tail ");

@@ -120,7 +120,7 @@ Utf8String TXmlNode::FullPath() const {
   Utf8String Result;
   for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) {
     Result += '/';
-    Result += (*It)->Name();
+    Result += (*It)->NameView();
   }
   return Result;
 }
@@ -216,7 +216,7 @@ Utf8String TXmlNode::AttributeName(int32_t Index) const {
 TAttribute* TXmlNode::AttributeByName(const Utf8String& AName) const {
   for (int32_t I = 0, N = NodeCount(); I < N; ++I)
     if (TAttribute* Attribute = Nodes(I)->AsAttribute())
-      if (xmlNamesMatch(Attribute->Name(), AName)) return Attribute;
+      if (xmlNamesMatch(Attribute->NameView(), AName)) return Attribute;
   return nullptr;
 }
 
