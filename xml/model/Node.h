@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,10 @@ class TCharData;
 class TMarkupWriter;
 class TXmlParser;
 class TNodeVisitor;
-class TNodeRange;
-class TAttributeRange;
+template <class TItem>
+class TChildRange;
+using TNodeRange = TChildRange<TXmlNode>;
+using TAttributeRange = TChildRange<TAttribute>;
 
 class TXmlNode : public TDebugPersistent {
  public:
@@ -267,40 +270,16 @@ class TXmlNode : public TDebugPersistent {
 // UTF-16 forms (xmlUtf8CompareText); equal bytes always match.
 bool xmlNamesMatch(std::string_view A, std::string_view B);
 
-// The children of a node for range-for, in order. The range reads the children as it goes: a
-// loop may change the values of the children it is given, not which children there are.
-class TNodeRange {
- public:
-  class TIterator {
-   public:
-    TIterator(const TXmlNode* ANode, int32_t AIndex) : FNode(ANode), FIndex(AIndex) {}
-    TXmlNode* operator*() const { return FNode->Nodes(FIndex); }
-    TIterator& operator++() {
-      ++FIndex;
-      return *this;
-    }
-    bool operator!=(const TIterator& AOther) const { return FIndex != AOther.FIndex; }
-
-   private:
-    const TXmlNode* FNode;
-    int32_t FIndex;
-  };
-
-  explicit TNodeRange(const TXmlNode& ANode) : FNode(&ANode) {}
-  TIterator begin() const { return TIterator(FNode, 0); }
-  TIterator end() const { return TIterator(FNode, FNode->NodeCount()); }
-
- private:
-  const TXmlNode* FNode;
-};
-
-// The attributes among the children of a node for range-for, in order; as TNodeRange.
-class TAttributeRange {
+// The children of a node for range-for, in order: all of them (TNodeRange) or the attributes
+// among them (TAttributeRange). The range reads the children as it goes: a loop may change the
+// values of the children it is given, not which children there are.
+template <class TItem>
+class TChildRange {
  public:
   class TIterator {
    public:
     TIterator(const TXmlNode* ANode, int32_t AIndex) : FNode(ANode), FIndex(AIndex) { Settle(); }
-    TAttribute* operator*() const { return FNode->Nodes(FIndex)->AsAttribute(); }
+    TItem* operator*() const { return Item(FNode->Nodes(FIndex)); }
     TIterator& operator++() {
       ++FIndex;
       Settle();
@@ -309,16 +288,22 @@ class TAttributeRange {
     bool operator!=(const TIterator& AOther) const { return FIndex != AOther.FIndex; }
 
    private:
-    // Moves on to the next attribute, or to the end.
+    static TItem* Item(TXmlNode* ANode) {
+      if constexpr (std::is_same_v<TItem, TXmlNode>)
+        return ANode;
+      else
+        return ANode->AsAttribute();
+    }
+    // Moves on to the next child that is an item, or to the end.
     void Settle() {
       for (const int32_t Count = FNode->NodeCount(); FIndex < Count; ++FIndex)
-        if (FNode->Nodes(FIndex)->AsAttribute()) return;
+        if (Item(FNode->Nodes(FIndex))) return;
     }
     const TXmlNode* FNode;
     int32_t FIndex;
   };
 
-  explicit TAttributeRange(const TXmlNode& ANode) : FNode(&ANode) {}
+  explicit TChildRange(const TXmlNode& ANode) : FNode(&ANode) {}
   TIterator begin() const { return TIterator(FNode, 0); }
   TIterator end() const { return TIterator(FNode, FNode->NodeCount()); }
 

@@ -109,39 +109,15 @@ std::string_view EncodeUtf16(std::string_view Utf8, int32_t /*Codepage*/, TCodec
 
 }  // namespace
 
-// Held back by UTF-16: a unit cut by the piece's end, and the first half of a pair before it.
-constexpr TCodec cUtf8Codec = {.UnitBytes = 1,
-                               .MaxUtf8PerUnit = 1,
-                               .HeldBack = 0,
-                               .UsesCodepage = false,
-                               .Decode = DecodeUtf8,
-                               .CharLength = OneByte,
-                               .Encode = EncodeUtf8,
-                               .Substitutes = false};
-constexpr TCodec cCodepageCodec = {.UnitBytes = 1,
-                                   .MaxUtf8PerUnit = 3,
-                                   .HeldBack = 0,
-                                   .UsesCodepage = true,
-                                   .Decode = DecodeCodepage,
-                                   .CharLength = OneByte,
-                                   .Encode = EncodeCodepage,
-                                   .Substitutes = true};
-constexpr TCodec cUtf16BECodec = {.UnitBytes = 2,
-                                  .MaxUtf8PerUnit = 3,
-                                  .HeldBack = 3,
-                                  .UsesCodepage = false,
-                                  .Decode = DecodeUtf16<true>,
-                                  .CharLength = Utf16CharLength<true>,
-                                  .Encode = EncodeUtf16<true>,
-                                  .Substitutes = false};
-constexpr TCodec cUtf16LECodec = {.UnitBytes = 2,
-                                  .MaxUtf8PerUnit = 3,
-                                  .HeldBack = 3,
-                                  .UsesCodepage = false,
-                                  .Decode = DecodeUtf16<false>,
-                                  .CharLength = Utf16CharLength<false>,
-                                  .Encode = EncodeUtf16<false>,
-                                  .Substitutes = false};
+// The fields in TCodec's order: UnitBytes, MaxUtf8PerUnit, HeldBack, UsesCodepage, Decode,
+// CharLength, Encode, Substitutes. UTF-16 holds back a unit cut by the piece's end and the first
+// half of a pair before it.
+constexpr TCodec cUtf8Codec = {1, 1, 0, false, DecodeUtf8, OneByte, EncodeUtf8, false};
+constexpr TCodec cCodepageCodec = {1, 3, 0, true, DecodeCodepage, OneByte, EncodeCodepage, true};
+constexpr TCodec cUtf16BECodec = {
+    2, 3, 3, false, DecodeUtf16<true>, Utf16CharLength<true>, EncodeUtf16<true>, false};
+constexpr TCodec cUtf16LECodec = {
+    2, 3, 3, false, DecodeUtf16<false>, Utf16CharLength<false>, EncodeUtf16<false>, false};
 
 // The parser's raw buffer keeps room for what any codec holds back.
 static_assert(std::ranges::all_of(cEncodings, [](const TEncodingInfo& Row) {
