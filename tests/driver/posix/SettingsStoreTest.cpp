@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "FakePlatform.h"
+#include "SettingsKeyChecks.h"
 #include "driver/platform/posix/PosixPlatform.h"
 #include "support/TempDir.h"
 
@@ -126,14 +127,7 @@ TEST_F(PosixSettingsStore, AWriteChangesOnlyItsOwnLine) {
 TEST_F(PosixSettingsStore, AKeyThatCannotBeOpenedIsEmptyAndRefusesWrites) {
   // The store's folder is taken by a file.
   std::ofstream(Dir.File("taskhelper")) << "not a folder";
-  const auto Key = Open();
-  EXPECT_FALSE(Key->ValueExists(u"Autostart"));
-  try {
-    Key->WriteInteger(u"Autostart", 1);
-    ADD_FAILURE() << "the write did not fail";
-  } catch (const ERegistryException& Error) {
-    EXPECT_STREQ(Error.what(), "Failed to set data for 'Autostart'");
-  }
+  ExpectEmptyAndRefusingWrites(*Open());
 }
 
 TEST_F(PosixSettingsStore, KeyPathsStayInsideTheStore) {
