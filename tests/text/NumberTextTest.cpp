@@ -156,8 +156,9 @@ TEST(FloatText, AnotherDecimalSeparatorCanBeGiven) {
 }
 
 // The integer product agrees with the x87 unit itself, where long double is its 80-bit format
-// and the unit rounds to 64 bits (as Linux sets it up).
-#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
+// and the unit rounds to 64 bits (as Linux and the MinGW start-up code set it up).
+#if (defined(__linux__) || defined(__MINGW32__)) && (defined(__x86_64__) || defined(__i386__)) && \
+    LDBL_MANT_DIG == 64
 TEST(ExtendedMultiply, MatchesTheFloatingPointUnit) {
   std::mt19937_64 Random(20100102);
   for (int32_t I = 0; I < 200000; ++I) {
