@@ -60,18 +60,18 @@ Utf8String xmlInt64ToString(int64_t AValue);
 
 // Value rounded to SignificantDigits (1 to 9) significant digits, ties to even, without
 // trailing zeros after the point and without a leading zero before it (0.5 is ".5"). With
-// AllowScientific, a number whose point would lie more than two places beyond the digits, or
-// more than one place before them, is written as one digit, the point, the rest and "E" with the
-// exponent (1.00000E8, 1E-3). The scaling by ten is done at 80-bit extended precision, exactly as
-// an x87 unit would, on every platform. Non-finite values are "NaN", "INF" and "-INF".
+// AllowScientific, a number that would need more than two zeros after its digits, or more than
+// one between the point and its first digit, is written as one digit, the point, the rest and
+// "E" with the exponent (1.00000E8, 1E-3). The scaling by ten is done at 80-bit extended precision,
+// exactly as an x87 unit would, on every platform. Non-finite values are "NaN", "INF" and "-INF".
 // Digits outside 1 to 9 raise Exception("significant digits out of range").
 Utf8String xmlFloatToString(double Value, int32_t SignificantDigits, bool AllowScientific);
 
 // Reads a floating-point text under ASettings (only its decimal separator counts): blanks
 // (tab, LF, CR, space) around it, an optional sign, digits with at most one decimal separator,
 // and an optional exponent ("E" or "e", an optional sign, digits); or "INF" or "NaN" in any
-// letter case, with an optional sign. No thousands separators. Anything else, and a number
-// beyond the range of a double, gives false and leaves AValue alone.
+// letter case, with an optional sign. No thousands separators. Anything else, and a number too
+// large or too small (other than 0) for a double, gives false and leaves AValue alone.
 bool xmlTryStrToFloat(std::string_view S, double& AValue,
                       const TFormatSettings& ASettings = cXmlFormatSettings);
 // As above, raising EConvertError where that gives false.
@@ -88,12 +88,13 @@ Utf8String xmlDateTimeToString(bool ADate, bool ATime, int32_t SplitSecondDigits
                                TDateTime Value);
 
 // Reads "yyyy-mm-dd", optionally followed by "Thh:nn", ":ss", ".fff" and a zone, at the fixed
-// positions xmlDateTimeToString writes (the separators themselves are not checked). Text too
-// short for minutes reads as midnight; seconds that are not two digits read as 0; the fraction
-// may have any number of digits, of which the first three count. With UseLocalBias the value
-// is converted to the machine's local time: a stated "+hh:mm" or "-hh:mm" is taken away
-// first, while "Z" and text without a zone count as UTC. Without it the zone is ignored.
-// Malformed or impossible dates and times raise EConvertError.
+// positions xmlDateTimeToString writes (the separators themselves are not checked). Text of 16
+// characters or fewer reads as midnight, "2010-01-02T03:04" too; seconds that are not two
+// digits read as 0; the fraction may have any number of digits, of which the first three count
+// (".6" is 600 ms). With UseLocalBias the value is converted to the machine's local time: a
+// stated "+hh:mm" or "-hh:mm" after the seconds or the fraction is taken away first, while "Z"
+// and text without a zone count as UTC. Without it the zone is ignored. Malformed or
+// impossible dates and times raise EConvertError.
 TDateTime xmlDateTimeFromString(std::string_view S, bool UseLocalBias);
 // As above, giving ADefault where that raises.
 TDateTime xmlDateTimeFromStringDefault(std::string_view S, bool UseLocalBias, TDateTime ADefault);
