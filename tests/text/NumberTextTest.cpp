@@ -121,15 +121,10 @@ TEST(FloatText, ReadsDecimalTextWithThePointAsSeparator) {
   } Accepted[] = {
       {"1.5", 1.5},      {"-2.25", -2.25},    {"+3", 3},     {".5", 0.5},         {"5.", 5},
       {"1E-3", 0.001},   {"1.00000E8", 1e8},  {"2e+2", 200}, {" \t1.5\r\n", 1.5}, {"0.1", 0.1},
-      {"inf", HUGE_VAL}, {"-INF", -HUGE_VAL}, {"1e-400", 0},
+      {"inf", HUGE_VAL}, {"-INF", -HUGE_VAL}, {"-0", 0},
   };
   for (const auto& C : Accepted) {
     double Value = -1;
-    if (C.Value == 0) {
-      // Underflow is out of range like overflow.
-      EXPECT_FALSE(xmlTryStrToFloat(C.Text, Value)) << C.Text;
-      continue;
-    }
     ASSERT_TRUE(xmlTryStrToFloat(C.Text, Value)) << C.Text;
     EXPECT_EQ(Value, C.Value) << C.Text;
   }
@@ -138,7 +133,7 @@ TEST(FloatText, ReadsDecimalTextWithThePointAsSeparator) {
   EXPECT_TRUE(std::isnan(NaN));
 
   for (const char* Text : {"", " ", "1,5", "1.000,5", "1 000", "--1", "1e", "e5", ".", "1.5x",
-                           "0x10", "1.5.", "1e999", "infinity", "1_000"}) {
+                           "0x10", "1.5.", "1e999", "1e-400", "infinity", "1_000"}) {
     double Value = 7;
     EXPECT_FALSE(xmlTryStrToFloat(Text, Value)) << Text;
     EXPECT_EQ(Value, 7) << Text;
