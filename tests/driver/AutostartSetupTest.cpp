@@ -5,9 +5,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "FakePlatform.h"
 #include "driver/Driver.h"
-#include "support/TempDir.h"
+#include "tests/driver/FakePlatform.h"
+#include "tests/support/TempDir.h"
 #include "xml/text/Encodings.h"
 
 namespace taskhelper {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "tests/driver/FakePlatform.h"
 
 namespace taskhelper {
 namespace {

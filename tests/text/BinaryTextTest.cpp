@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "support/ExpectError.h"
+#include "tests/support/ExpectError.h"
 #include "xml/text/ValueText.h"
 
 namespace xml {

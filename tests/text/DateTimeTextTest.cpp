@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "support/ExpectError.h"
+#include "tests/support/ExpectError.h"
 #include "xml/text/DateTime.h"
 #include "xml/text/ValueText.h"
 

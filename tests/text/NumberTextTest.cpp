@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "support/ExpectError.h"
+#include "tests/support/ExpectError.h"
 #include "xml/text/ExtendedMultiply.h"
 #include "xml/text/ValueText.h"
 

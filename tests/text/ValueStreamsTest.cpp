@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ExpectError.h"
+#include "tests/support/ExpectError.h"
 #include "xml/text/StringTable.h"
 #include "xml/text/ValueStreams.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "xml/text/ValueText.h"
 
 namespace xml {

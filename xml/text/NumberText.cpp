@@ -142,7 +142,12 @@ Utf8String xmlFloatToString(double Value, int32_t SignificantDigits, bool AllowS
     Digits.insert(static_cast<size_t>(E), 1, '.');
   }
   Result += Digits;
-  if (Exponent != 0) Result += "E" + std::to_string(Exponent);
+  // Two appends: "E" + std::to_string(...) makes GCC 12 at -O3 report a memcpy overlap that
+  // cannot happen, and the bench build stops on it.
+  if (Exponent != 0) {
+    Result += 'E';
+    Result += std::to_string(Exponent);
+  }
   return Result;
 }
 

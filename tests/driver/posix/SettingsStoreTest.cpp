@@ -7,10 +7,10 @@
 #include <iterator>
 #include <optional>
 
-#include "FakePlatform.h"
-#include "SettingsKeyChecks.h"
 #include "driver/platform/posix/PosixPlatform.h"
-#include "support/TempDir.h"
+#include "tests/driver/FakePlatform.h"
+#include "tests/driver/SettingsKeyChecks.h"
+#include "tests/support/TempDir.h"
 
 namespace taskhelper {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "SettingsKeyChecks.h"
 #include "driver/platform/win32/Win32Platform.h"
+#include "tests/driver/SettingsKeyChecks.h"
 
 namespace taskhelper {
 namespace {
