@@ -2,11 +2,13 @@
 // and have the task tool register them (the product's task only when "Autostart" allows it).
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "driver/Driver.h"
 #include "xml/document/XmlDocument.h"
 #include "xml/text/Encodings.h"
+#include "xml/text/Streams.h"
 
 namespace taskhelper {
 
@@ -32,14 +34,54 @@ constexpr TTemplateEdit kCompanionEdits[] = {
     {"/Task/Actions/Exec", "Command", TTemplateEdit::Command},
 };
 
-// A template lacks an element the helper must write: nothing is saved and the run ends.
+// A template the helper cannot edit faithfully (an element it must write is missing, or its
+// encoding cannot hold what it must write): nothing is saved and the run ends.
 class ETemplateError : public xml::Exception {
  public:
   using xml::Exception::Exception;
   const char* ClassName() const noexcept override { return "ETemplateError"; }
 };
 
-std::u16string Quoted(const std::u16string& AText) { return u"\"" + AText + u"\""; }
+std::u16string Quoted(const std::u16string& AText) {
+  return u"\"" + AText + u"\"";
+}
+
+// Notes the first warning or failure a document posts while it is watched.
+class TFirstProblem {
+ public:
+  explicit TFirstProblem(xml::TXmlDocument& ADocument) : FDocument(ADocument) {
+    FDocument.SetOnDebugOut(
+        [this](xml::TObject*, xml::TWarnStyle AStyle, const xml::Utf8String& AMessage) {
+          if (AStyle >= xml::wsWarn && FMessage.empty()) FMessage = AMessage;
+        });
+  }
+  ~TFirstProblem() { FDocument.SetOnDebugOut(nullptr); }
+  TFirstProblem(const TFirstProblem&) = delete;
+  TFirstProblem& operator=(const TFirstProblem&) = delete;
+
+  const std::string& Message() const { return FMessage; }
+
+ private:
+  xml::TXmlDocument& FDocument;
+  std::string FMessage;
+};
+
+// Saves ADocument over AFileName only when the file would say what the document holds. A save
+// posts a warning when the file's encoding cannot hold a character (it writes "?" in its place,
+// so a task would be registered for a user that does not exist) and a failure when it cannot
+// write the encoding at all (it writes nothing, so the old template would be registered). The
+// form is built in memory first, so such a template is refused before its file is touched.
+void SaveTemplate(xml::TXmlDocument& ADocument, const std::string& AFileName) {
+  {
+    TFirstProblem Problem(ADocument);
+    xml::TFastMemStream Trial(64 * 1024);
+    ADocument.SaveToStream(Trial);
+    if (!Problem.Message().empty())
+      throw ETemplateError("The task template \"" + AFileName +
+                           "\" cannot be saved in its own encoding: " + Problem.Message());
+  }
+  ADocument.SaveToFile(AFileName);
+}
 
 }  // namespace
 
@@ -62,25 +104,25 @@ void TDriver::CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct
   Document->LoadFromFile(FileName);
 
   // Find every element first, so that a template missing one is left exactly as it was.
-  const std::span<const TTemplateEdit> Edits = AIsProduct ? std::span<const TTemplateEdit>(kProductEdits)
-                                 : std::span<const TTemplateEdit>(kCompanionEdits);
+  const std::span<const TTemplateEdit> Edits =
+      AIsProduct ? std::span<const TTemplateEdit>(kProductEdits)
+                 : std::span<const TTemplateEdit>(kCompanionEdits);
   std::vector<xml::TXmlNode*> Targets;
   for (const TTemplateEdit& Edit : Edits) {
     xml::TXmlNode* Root = Document->Root();
     xml::TXmlNode* Found = Root ? Root->FindNode(Edit.Path) : nullptr;
     xml::TXmlNode* Child = Found ? Found->NodeByName(Edit.ChildName) : nullptr;
     if (!Child)
-      throw ETemplateError("The task template \"" + FileName + "\" has no element \"" +
-                           Edit.Path + "/" + Edit.ChildName + "\"");
+      throw ETemplateError("The task template \"" + FileName + "\" has no element \"" + Edit.Path +
+                           "/" + Edit.ChildName + "\"");
     Targets.push_back(Child);
   }
   for (size_t I = 0; I < Targets.size(); ++I) {
-    const std::u16string Value = Edits[I].Value == TTemplateEdit::DomainUser
-                                     ? FDomainUser
-                                     : Quoted(FProgramDir + ExeName);
+    const std::u16string Value =
+        Edits[I].Value == TTemplateEdit::DomainUser ? FDomainUser : Quoted(FProgramDir + ExeName);
     Targets[I]->SetValue(xml::xmlUtf16ToUtf8(Value));
   }
-  Document->SaveToFile(FileName);
+  SaveTemplate(*Document, FileName);
 }
 
 void TDriver::CreateTasks() {

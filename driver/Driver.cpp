@@ -48,6 +48,9 @@ void TDriver::QueryLogonUser(int32_t ASessionId, std::u16string& ADomain, std::u
   ADomain.clear();
   AUser.clear();
   AUser = FPlatform.QuerySessionInformation(ASessionId, TSessionInfo::UserName);
+  // A session without a logged-on user (session 0, where services run) answers with an empty
+  // name; tasks set up for it would be meant for "DOMAIN\", a user that does not exist.
+  if (AUser.empty()) throw xml::EOSError("The session has no logged-on user", 0);
   ADomain = FPlatform.QuerySessionInformation(ASessionId, TSessionInfo::DomainName);
 }
 
@@ -64,7 +67,9 @@ std::u16string TDriver::GetSystemDir() {
   return Dir;
 }
 
-bool TDriver::TaskToolExists() { return FPlatform.FileExists(GetSystemDir() + kTaskToolName); }
+bool TDriver::TaskToolExists() {
+  return FPlatform.FileExists(GetSystemDir() + kTaskToolName);
+}
 
 void TDriver::LaunchTaskTool(const std::u16string& AParameters) {
   FPlatform.ShellExecute(u"open", GetSystemDir() + kTaskToolName, AParameters, u"",

@@ -36,6 +36,7 @@ class TDriver {
   const std::u16string& LogonUserName() const { return FLogonUserName; }
 
  private:
+  // Raises when a query fails or when the session has no logged-on user.
   void QueryLogonUser(int32_t ASessionId, std::u16string& ADomain, std::u16string& AUser);
   // The half of /create that edits one template and saves it back.
   void CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct);

@@ -4,48 +4,37 @@
 
 #include <vector>
 
+#include "tests/support/MessageLog.h"
 #include "xml/debug/Errors.h"
 
 namespace xml {
 namespace {
 
-struct TReceived {
-  TObject* Sender;
-  TWarnStyle Style;
-  Utf8String Message;
-};
-
-TDebugEvent Recorder(std::vector<TReceived>& Into) {
-  return [&Into](TObject* Sender, TWarnStyle Style, const Utf8String& Message) {
-    Into.push_back({Sender, Style, Message});
-  };
-}
-
 TEST(DebugChannel, MessageReachesNearestHandlerOnOwnerChainOnce) {
   TDebugComponent Top;
   TDebugComponent Middle(&Top);
   TDebugComponent Bottom(&Middle);
-  std::vector<TReceived> AtTop, AtMiddle;
-  Top.SetOnDebugOut(Recorder(AtTop));
-  Middle.SetOnDebugOut(Recorder(AtMiddle));
+  std::vector<TLoggedMessage> AtTop, AtMiddle;
+  Top.SetOnDebugOut(RecordInto(AtTop));
+  Middle.SetOnDebugOut(RecordInto(AtMiddle));
 
   Bottom.DoDebugOut(&Bottom, wsWarn, "first");
   ASSERT_EQ(AtMiddle.size(), 1u);
   EXPECT_TRUE(AtTop.empty());
   EXPECT_EQ(AtMiddle[0].Sender, &Bottom);
   EXPECT_EQ(AtMiddle[0].Style, wsWarn);
-  EXPECT_EQ(AtMiddle[0].Message, "first");
+  EXPECT_EQ(AtMiddle[0].Text, "first");
 
   Middle.SetOnDebugOut(nullptr);
   Bottom.DoDebugOut(&Bottom, wsFail, "second");
   ASSERT_EQ(AtTop.size(), 1u);
-  EXPECT_EQ(AtTop[0].Message, "second");
+  EXPECT_EQ(AtTop[0].Text, "second");
 }
 
 TEST(DebugChannel, ClimbStopsAtAPlainComponentAndDropsTheMessage) {
   TDebugComponent Top;
-  std::vector<TReceived> AtTop;
-  Top.SetOnDebugOut(Recorder(AtTop));
+  std::vector<TLoggedMessage> AtTop;
+  Top.SetOnDebugOut(RecordInto(AtTop));
   TComponent Plain(&Top);  // not a debug component: the chain ends here
   TDebugComponent Bottom(&Plain);
   Bottom.DoDebugOut(&Bottom, wsInfo, "lost");
@@ -54,8 +43,8 @@ TEST(DebugChannel, ClimbStopsAtAPlainComponentAndDropsTheMessage) {
 
 TEST(DebugChannel, PersistentPassesToItsOwnerOrDropsWithoutOne) {
   TDebugComponent Owner;
-  std::vector<TReceived> Got;
-  Owner.SetOnDebugOut(Recorder(Got));
+  std::vector<TLoggedMessage> Got;
+  Owner.SetOnDebugOut(RecordInto(Got));
   TDebugPersistent Owned(&Owner);
   Owned.DoDebugOut(&Owned, wsHint, "from a node");
   ASSERT_EQ(Got.size(), 1u);

@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "reading/ParseTestSupport.h"
-#include "reading/ParserSource.h"
-#include "support/TempDir.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/reading/ParseTestSupport.h"
+#include "tests/reading/ParserSource.h"
+#include "tests/support/TempDir.h"
 #include "xml/document/XmlDocument.h"
 
 namespace xml {
 namespace {
 
 using test::DumpTree;
-using test::TDebugMessage;
 
 void WriteFile(const std::string& APath, const std::string& AContent) {
   std::ofstream(APath, std::ios::binary) << AContent;
@@ -131,8 +130,8 @@ TEST(Loading, ASourceIsReadInChunksNotAsAWhole) {
 
 TEST(Loading, WhatCannotBeLoaded) {
   auto Doc = TXmlDocument::CreateName("kept");
-  std::vector<TDebugMessage> Messages;
-  test::RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
 
   EXPECT_THROW(Doc->LoadFromFile("/nonexistent/dir/file.xml"), EFOpenError);
   EXPECT_EQ(Doc->Root()->Name(), "kept");

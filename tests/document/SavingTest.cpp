@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/TempDir.h"
 #include "xml/document/XmlDocument.h"
 
 namespace xml {
 namespace {
-
-using test::RecordDebug;
-using test::TDebugMessage;
 
 std::string Bytes(TFastMemStream& S) {
   return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
@@ -104,8 +101,8 @@ TEST(Saving, EachWritableEncodingWithItsMarkAndDeclaration) {
 
 TEST(Saving, UnsupportedEncodingWritesNothing) {
   auto Doc = AccentDocument();
-  std::vector<TDebugMessage> Messages;
-  RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   Doc->SetExternalEncoding(seUTF32LE);
   ASSERT_EQ(Doc->ExternalEncoding(), seUTF32LE);
   const TBomInfo Before = Doc->ExternalBomInfo();
@@ -120,8 +117,8 @@ TEST(Saving, UnsupportedEncodingWritesNothing) {
 
 TEST(Saving, CodePageSubstitutionIsReportedOncePerNameOrValue) {
   auto Doc = TXmlDocument::Create();
-  std::vector<TDebugMessage> Messages;
-  RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   Doc->SetExternalCodepage(1252);
   Doc->Root()->SetName("\xCE\xA9");  // Greek omega: not in code page 1252
   Doc->Root()->AttributeAdd("a", "\xCE\xA9\xCE\xA9");
@@ -129,7 +126,7 @@ TEST(Saving, CodePageSubstitutionIsReportedOncePerNameOrValue) {
   Messages.clear();
   EXPECT_EQ(SavedBytes(*Doc), "<?xml encoding=\"windows-1252\"?>\r\n<? a=\"??\">? \xE9</?>");
   std::vector<std::string> Warnings;
-  for (const TDebugMessage& Message : Messages)
+  for (const TLoggedMessage& Message : Messages)
     if (Message.Style == wsWarn) Warnings.push_back(Message.Text);
   EXPECT_EQ(Warnings, std::vector<std::string>(4, "default char used for codepage substitution"));
 }
@@ -149,8 +146,8 @@ TEST(Saving, BrokenUtf8AtTheEndOfAValueDoesNotSwallowTheMarkupAfterIt) {
 
 TEST(Saving, InfoMessageNamesTheDeclaredEncoding) {
   auto Doc = AccentDocument();
-  std::vector<TDebugMessage> Messages;
-  RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   Doc->SetExternalEncoding(seUTF16LE);
   Messages.clear();
   SavedBytes(*Doc);
@@ -161,7 +158,7 @@ TEST(Saving, InfoMessageNamesTheDeclaredEncoding) {
 
   // Without a leading declaration there is nothing to announce.
   auto Plain = TXmlDocument::Create();
-  RecordDebug(*Plain, Messages);
+  RecordMessages(*Plain, Messages);
   Messages.clear();
   SavedBytes(*Plain);
   EXPECT_TRUE(Messages.empty());
@@ -244,8 +241,8 @@ TEST(SavingToFile, RefusedEncodingLeavesTheFileAlone) {
   WriteFile(Existing, "<keep/>");
   const std::string Missing = Dir.File("missing.xml");
   auto Doc = AccentDocument();
-  std::vector<TDebugMessage> Messages;
-  RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   Doc->SetExternalEncoding(seUTF32BE);
   Messages.clear();
   Doc->SaveToFile(Existing);

@@ -11,7 +11,6 @@ namespace {
 
 using test::AddElement;
 using test::ChildNames;
-using test::TDebugMessage;
 
 std::string RootKinds(const TXmlDocument& ADoc) {
   std::string Result;
@@ -151,8 +150,8 @@ TEST(XmlDocument, ExternalEncodingWritesItsNameIntoTheDeclaration) {
 
 TEST(XmlDocument, RefusedEncodingsAndCodepagesChangeNothing) {
   auto Doc = TXmlDocument::Create();
-  std::vector<TDebugMessage> Messages;
-  test::RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   Doc->SetExternalEncoding(seAnsi);
   Doc->SetExternalEncoding(seEBCDIC);
   Doc->SetExternalCodepage(12345);
@@ -162,7 +161,7 @@ TEST(XmlDocument, RefusedEncodingsAndCodepagesChangeNothing) {
   EXPECT_EQ(Messages[1].Text, "external encoding \"ebcdic\" is not allowed (use ExternalCodepage)");
   EXPECT_EQ(Messages[2].Text, "external codepage \"12345\" not found");
   EXPECT_EQ(Messages[3].Text, "external encoding \"42\" is not allowed (use ExternalCodepage)");
-  for (const TDebugMessage& M : Messages) {
+  for (const TLoggedMessage& M : Messages) {
     EXPECT_EQ(M.Style, wsFail);
     EXPECT_EQ(M.Sender, Doc.get());
   }
@@ -311,16 +310,13 @@ TEST(XmlDocument, NotificationsReachTheirHandlersWithTheDocumentAsSender) {
 }
 
 TEST(XmlDocument, NodeMessagesReachTheDocumentsHandler) {
-  TDebugComponent Owner;
-  std::vector<Utf8String> AtOwner;
-  Owner.SetOnDebugOut(
-      [&](TObject*, TWarnStyle, const Utf8String& Message) { AtOwner.push_back(Message); });
+  TMessageLog Owner;
   TXmlDocument Doc(&Owner);
   TCharData Text(&Doc);
   Text.SetName("x");
   // Without a handler of its own the document passes the message up to its owner.
-  ASSERT_EQ(AtOwner.size(), 1u);
-  EXPECT_EQ(AtOwner[0], "cannot set name on this type of element");
+  ASSERT_EQ(Owner.Messages.size(), 1u);
+  EXPECT_EQ(Owner.Messages[0].Text, "cannot set name on this type of element");
 }
 
 }  // namespace

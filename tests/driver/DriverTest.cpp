@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "tests/driver/FakePlatform.h"
 
 namespace taskhelper {
 namespace {
@@ -77,22 +77,30 @@ TEST(Driver, MissingTaskToolSkipsLaunchesSilently) {
 }
 
 TEST(Driver, FailingSessionQueryEndsQuietlyBeforeTheSettingsKey) {
-  TFakePlatform Platform;
-  Platform.SessionQueryFails = true;
-  Platform.CommandLineText = u"taskhelper.exe /create";
-  EXPECT_EQ(RunTaskHelper(Platform), 0);
-  EXPECT_FALSE(Platform.KeyOpened);
-  EXPECT_TRUE(Platform.Launches.empty());
-  EXPECT_TRUE(Platform.FatalErrors.empty());
-  EXPECT_EQ(Platform.Calls, std::vector<std::string>{"session -1 5"});
+  // A query that answers with an empty user name (session 0, a service) found nobody either:
+  // tasks set up for it would be meant for "DOMAIN\".
+  for (const bool EmptyAnswer : {false, true}) {
+    TFakePlatform Platform;
+    Platform.SessionQueryFails = !EmptyAnswer;
+    if (EmptyAnswer) Platform.User.clear();
+    for (const char16_t* Line : {u"taskhelper.exe /create", u"taskhelper.exe /uninstall"}) {
+      Platform.CommandLineText = Line;
+      Platform.Calls.clear();
+      EXPECT_EQ(RunTaskHelper(Platform), 0);
+      EXPECT_FALSE(Platform.KeyOpened);
+      EXPECT_TRUE(Platform.Launches.empty());
+      EXPECT_TRUE(Platform.FatalErrors.empty());
+      EXPECT_EQ(Platform.Calls, std::vector<std::string>{"session -1 5"});
+    }
+  }
 }
 
 TEST(Driver, StartUpAsksUserThenDomainThenOpensTheKeyThenReadsTheCommandLine) {
   TFakePlatform Platform;
   RunTaskHelper(Platform);
-  const std::vector<std::string> Expected = {
-      "session -1 5", "session -1 7", "open-key \\Software\\Morvek\\Quorvane", "command-line",
-      "close-key"};
+  const std::vector<std::string> Expected = {"session -1 5", "session -1 7",
+                                             "open-key \\Software\\Morvek\\Quorvane",
+                                             "command-line", "close-key"};
   EXPECT_EQ(Platform.Calls, Expected);
 }
 

@@ -1,10 +1,12 @@
-#include "FakePlatform.h"
+#include "tests/driver/FakePlatform.h"
 
 #include "xml/text/Encodings.h"
 
 namespace taskhelper {
 
-std::string Narrow(const std::u16string& AText) { return xml::xmlUtf16ToUtf8(AText); }
+std::string Narrow(const std::u16string& AText) {
+  return xml::xmlUtf16ToUtf8(AText);
+}
 
 namespace {
 
@@ -52,7 +54,9 @@ std::u16string TFakePlatform::QuerySessionInformation(int32_t ASessionId, TSessi
   return AInfo == TSessionInfo::UserName ? User : Domain;
 }
 
-std::u16string TFakePlatform::SystemDirectory() { return SystemDir; }
+std::u16string TFakePlatform::SystemDirectory() {
+  return SystemDir;
+}
 
 bool TFakePlatform::FileExists(const std::u16string& AFileName) {
   Calls.push_back("exists-file " + Narrow(AFileName));
@@ -70,7 +74,9 @@ void TFakePlatform::Sleep(uint32_t AMilliseconds) {
   Calls.push_back("sleep " + std::to_string(AMilliseconds));
 }
 
-std::u16string TFakePlatform::ModuleFileName() { return ModulePath; }
+std::u16string TFakePlatform::ModuleFileName() {
+  return ModulePath;
+}
 
 std::unique_ptr<ISettingsKey> TFakePlatform::OpenSettingsKey(const std::u16string& APath) {
   Calls.push_back("open-key " + Narrow(APath));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "tests/driver/FakePlatform.h"
 
 namespace taskhelper {
 namespace {
@@ -16,10 +16,10 @@ TEST(WindowsCommandLine, SplitsByTheRuntimeRules) {
        {u"/create", u"/xml", u"C:\\Program Files\\Q\\synctask.xml", u"/tn", u"TVK"}},
       {u"  a\t\tb  ", {u"a", u"b"}},
       {u"\"\"", {u""}},
-      {u"a\\\\\"b c\"", {u"a\\b c"}},         // 2n backslashes + quote: n backslashes, quote groups
-      {u"a\\\"b", {u"a\"b"}},                  // 2n+1: n backslashes and a literal quote
-      {u"a\\b\\\\c", {u"a\\b\\\\c"}},          // backslashes elsewhere are literal
-      {u"\"a \"\"b\"", {u"a \"b"}},            // "" inside quotes is a quote
+      {u"a\\\\\"b c\"", {u"a\\b c"}},  // 2n backslashes + quote: n backslashes, quote groups
+      {u"a\\\"b", {u"a\"b"}},          // 2n+1: n backslashes and a literal quote
+      {u"a\\b\\\\c", {u"a\\b\\\\c"}},  // backslashes elsewhere are literal
+      {u"\"a \"\"b\"", {u"a \"b"}},    // "" inside quotes is a quote
       {u"\"unterminated arg", {u"unterminated arg"}},
       {u"", {}},
   };
@@ -28,8 +28,9 @@ TEST(WindowsCommandLine, SplitsByTheRuntimeRules) {
 }
 
 TEST(WindowsCommandLine, QuotingRoundTripsThroughSplitting) {
-  const std::u16string Pieces[] = {u"plain", u"", u"with blank", u"tab\there", u"quote\"in",
-                                   u"C:\\dir with blank\\", u"back\\\\slash\"", u"/create"};
+  const std::u16string Pieces[] = {u"plain",           u"",          u"with blank",
+                                   u"tab\there",       u"quote\"in", u"C:\\dir with blank\\",
+                                   u"back\\\\slash\"", u"/create"};
   std::u16string Line;
   Args Expected;
   for (const std::u16string& Piece : Pieces) {

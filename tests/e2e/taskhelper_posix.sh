@@ -6,6 +6,7 @@ set -euo pipefail
 helper=$1 samples=$2 stand_in=$3
 here=$(dirname "$0")
 source "$here/lib.sh"
+trap 'rm -rf "${sandboxes[@]}"' EXIT
 
 # The helper acts for the user who called sudo; as root we can pick a name with blanks.
 if [ "$(id -u)" -eq 0 ]; then
@@ -25,7 +26,18 @@ expected="schtasks.exe /delete /tn Quorvane /f
 schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
 schtasks.exe /run /tn Quorvane-$task_user
 schtasks.exe /create /xml \"$program_dir/tvk.xml\" /tn TVK"
-check "four task-tool calls in order" [ "$(task_calls 4)" = "$expected" ]
+check_order "four task-tool calls in order" "$expected" "$(task_calls 4)"
+check_traced "Autostart written after the old task's deletion, before the registration" \
+  [ "$(trace_events | cut -f2 | cut -d' ' -f1-3)" = "start schtasks.exe /delete
+settings written
+start schtasks.exe /create
+start schtasks.exe /run
+start schtasks.exe /create" ]
+wait=$(seconds_between "start schtasks.exe /create" "start schtasks.exe /run")
+check_traced "the run starts 1000 ms after the registration (took ${wait:-?} s)" \
+  awk -v s="${wait:-0}" 'BEGIN { exit !(s >= 1.0 && s < 2.0) }'
+check "the registration found Autostart written" \
+  [ "$(seen_by "schtasks.exe /create /xml \"$program_dir/synctask.xml\"")" = '"Autostart"=dword:00000001' ]
 check "Autostart written as 1" grep -qx '"Autostart"=dword:00000001' "$settings_file"
 for f in synctask tvk; do
   file="$program_dir/$f.xml"
@@ -45,41 +57,58 @@ check "product logon trigger and principal hold the user" \
 
 echo "== /delete and /uninstall"
 new_sandbox
-run_helper /delete
+run_untraced /delete
 check "/delete removes the product's task" \
   [ "$(task_calls 1)" = "schtasks.exe /delete /tn Quorvane-$task_user /f" ]
 new_sandbox
 run_helper /uninstall
-check "/uninstall removes both tasks" [ "$(task_calls 2)" = "schtasks.exe /delete /tn Quorvane-$task_user /f
-schtasks.exe /delete /tn TVK /f" ]
+check_order "/uninstall removes both tasks, the product's first" \
+  "schtasks.exe /delete /tn Quorvane-$task_user /f
+schtasks.exe /delete /tn TVK /f" "$(task_calls 2)"
 check "/uninstall leaves the templates alone" cmp -s "$program_dir/synctask.xml" "$samples/synctask.xml"
 
-echo "== Autostart 0 skips the product"
+echo "== Autostart 0 skips the product (a CR LF file, as written by hand)"
 new_sandbox
 mkdir -p "$(dirname "$settings_file")"
-echo '"Autostart"=dword:00000000' >"$settings_file"
+printf '; set by the installer\r\n"Autostart"=dword:00000000\r\n' >"$settings_file"
+cp "$settings_file" "$sandbox/settings-before"
 run_helper /create
 check "exit code 0" [ "$status" -eq 0 ]
 check "only the companion is registered" \
   [ "$(task_calls 1)" = "schtasks.exe /create /xml \"$program_dir/tvk.xml\" /tn TVK" ]
 check "synctask.xml untouched" cmp -s "$program_dir/synctask.xml" "$samples/synctask.xml"
 check "tvk.xml rewritten" differs "$program_dir/tvk.xml" "$samples/tvk.xml"
-check "Autostart stays 0" grep -qx '"Autostart"=dword:00000000' "$settings_file"
+check "the settings file stays as it was" cmp -s "$settings_file" "$sandbox/settings-before"
 
-echo "== Autostart of another type ends the run"
+echo "== writing Autostart keeps the rest of a CR LF settings file"
 new_sandbox
 mkdir -p "$(dirname "$settings_file")"
-echo '"Autostart"="yes"' >"$settings_file"
+printf '; set by the installer\r\n\r\n"Other"=dword:00000007\r\n' >"$settings_file"
+cp "$settings_file" "$sandbox/settings-before"
 run_helper /create
-check "exit code 1" [ "$status" -eq 1 ]
-check "the report names the error" grep -q "ERegistryException" <<<"$stderr_text"
-check "nothing launched" [ -z "$(task_calls 0)" ]
-check "templates untouched" cmp -s "$program_dir/tvk.xml" "$samples/tvk.xml"
+check "exit code 0" [ "$status" -eq 0 ]
+check "four task-tool calls" [ "$(task_calls 4 | wc -l)" -eq 4 ]
+{ cat "$sandbox/settings-before"; printf '"Autostart"=dword:00000001\r\n'; } >"$sandbox/settings-expected"
+check "the settings file gains one CR LF line" cmp -s "$settings_file" "$sandbox/settings-expected"
+
+echo "== Autostart that is not a dword of eight hexadecimal digits ends the run"
+for data in '"yes"' 'dword:-0000001' 'dword: 0000000'; do
+  new_sandbox
+  mkdir -p "$(dirname "$settings_file")"
+  echo "\"Autostart\"=$data" >"$settings_file"
+  run_untraced /create
+  check "$data: exit code 1" [ "$status" -eq 1 ]
+  check "$data: the report names the error" \
+    grep -qF "ERegistryException in module taskhelper.
+Invalid data type for 'Autostart'" <<<"$stderr_text"
+  check "$data: nothing launched" [ -z "$(task_calls 0)" ]
+  check "$data: templates untouched" cmp -s "$program_dir/tvk.xml" "$samples/tvk.xml"
+done
 
 echo "== a missing template ends the run"
 new_sandbox
 rm "$program_dir/synctask.xml"
-run_helper /create
+run_untraced /create
 check "exit code 1" [ "$status" -eq 1 ]
 check "the report names the file" grep -q "synctask.xml" <<<"$stderr_text"
 check "nothing launched" [ -z "$(task_calls 0)" ]
@@ -90,13 +119,60 @@ new_sandbox
 utf8_of "$samples/synctask.xml" | sed 's/<Principals>/<Principalz>/; s/<\/Principals>/<\/Principalz>/' |
   sed 's/$/\r/' | { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$program_dir/synctask.xml"
 cp "$program_dir/synctask.xml" "$sandbox/before.xml"
-run_helper /create
+run_untraced /create
 check "exit code 1" [ "$status" -eq 1 ]
 check "the report names the missing path" grep -q "/Task/Principals/Principal/UserId" <<<"$stderr_text"
 check "the template is byte for byte as it was" cmp -s "$program_dir/synctask.xml" "$sandbox/before.xml"
 check "nothing launched" [ -z "$(task_calls 0)" ]
 
+echo "== a template whose encoding cannot hold the program folder is neither saved nor registered"
+new_sandbox "Quorvane Иван"
+as_windows_1252 "$samples/tvk.xml" >"$program_dir/tvk.xml"
+cp "$program_dir/tvk.xml" "$sandbox/before.xml"
+run_helper /create
+check "exit code 1" [ "$status" -eq 1 ]
+check "the report names the file and the substitution" grep -qF "Exception ETemplateError in module taskhelper.
+The task template \"$program_dir/tvk.xml\" cannot be saved in its own encoding: default char used for codepage substitution" <<<"$stderr_text"
+check "tvk.xml is byte for byte as it was" cmp -s "$program_dir/tvk.xml" "$sandbox/before.xml"
+check_order "the product (UTF-16) is registered, the companion is not" \
+  "schtasks.exe /delete /tn Quorvane /f
+schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
+schtasks.exe /run /tn Quorvane-$task_user" "$(task_calls 3)"
+
+echo "== a session whose user name is empty ends quietly"
+# In a namespace of its own the helper runs as uid 0 with an account database that names no one.
+new_sandbox
+printf ':x:0:0::/:/bin/sh\n' >"$sandbox/passwd"
+in_nameless_session() {
+  SUDO_USER="" unshare -rm sh -c 'mount --bind "$0" /etc/passwd && exec "$@"' "$sandbox/passwd" "$@"
+}
+if [ "$(in_nameless_session id -un 2>/dev/null)" = "" ] && in_nameless_session true 2>/dev/null; then
+  set +e
+  in_nameless_session "$program_dir/taskhelper" /create >"$sandbox/stdout" 2>"$sandbox/stderr"
+  status=$?
+  set -e
+  check "exit code 0" [ "$status" -eq 0 ]
+  check "no report" [ ! -s "$sandbox/stderr" ]
+  check "nothing launched" [ -z "$(task_calls 0)" ]
+  check "no settings key created" [ ! -e "$settings_file" ]
+  check "templates untouched" cmp -s "$program_dir/synctask.xml" "$samples/synctask.xml"
+else
+  echo "skipped: no user namespace here to run the helper without a user name"
+fi
+
 if [ "$(id -u)" -eq 0 ]; then
+  echo "== a user name the template's encoding cannot hold is refused before anything is done"
+  new_sandbox
+  as_windows_1252 "$samples/synctask.xml" >"$program_dir/synctask.xml"
+  cp "$program_dir/synctask.xml" "$sandbox/before.xml"
+  SUDO_USER="Jürgen Иван" run_untraced /create
+  check "exit code 1" [ "$status" -eq 1 ]
+  check "the report names the file and the substitution" grep -qF "The task template \"$program_dir/synctask.xml\" cannot be saved in its own encoding: default char used for codepage substitution" <<<"$stderr_text"
+  check "synctask.xml is byte for byte as it was" cmp -s "$program_dir/synctask.xml" "$sandbox/before.xml"
+  check "nothing launched" [ -z "$(task_calls 0)" ]
+  check "Autostart not written" [ ! -s "$settings_file" ]
+  check "tvk.xml untouched" cmp -s "$program_dir/tvk.xml" "$samples/tvk.xml"
+
   echo "== markup characters in the user name are escaped"
   new_sandbox
   SUDO_USER='a&b <c' run_helper /create

@@ -9,8 +9,9 @@
 # blanks in the name too, so both are known to survive quoting. After each run the script waits
 # for every process the helper started (wineserver -w) before it looks at the result: the
 # registered task files under C:\windows\system32\tasks, the templates, the registry value, the
-# exit code, and the helper's calls of ShellExecuteW and MessageBoxW as Wine's relay trace shows
-# them (without a display, Wine's message box fails at once instead of waiting for a click).
+# exit code, and the helper's calls of ShellExecuteW, MessageBoxW, RegSetValueExW, Sleep and
+# WTSQuerySessionInformationW as Wine's relay trace shows them (without a display, Wine's message
+# box fails at once instead of waiting for a click).
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -56,8 +57,9 @@ echo "== creating a Wine prefix"
 "${QV_WINEBOOT[@]}" -i >/dev/null 2>&1
 "${QV_WINESERVER[@]}" -w
 # Wine's relay trace shows these calls with their arguments, and nothing else.
-"${QV_WINE[@]}" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-  /d 'shell32.ShellExecuteW;user32.MessageBoxW' /f >/dev/null 2>&1
+"${QV_WINE[@]}" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d \
+  'shell32.ShellExecuteW;user32.MessageBoxW;advapi32.RegSetValueExW;kernel32.Sleep;wtsapi32.WTSQuerySessionInformationW' \
+  /f >/dev/null 2>&1
 
 drive_c="$WINEPREFIX/drive_c"
 program_dir_win='C:\Program Files\Quorvane Sync\'
@@ -117,6 +119,21 @@ launch_of() {  # the expected trace line of a hidden "open" of the task tool wit
 
 message_boxes() { grep -a 'Call user32.MessageBoxW(' "$trace" | low_32_bits || true; }
 
+# The helper's own launches, registry writes and waits of the last run, in order, one a line:
+# "launch <parameters as traced>", "write <value name>", "sleep <milliseconds, 8 hex digits>".
+# Only the helper's thread (the one that asks for the session user) counts, since the task tools
+# it starts are traced too; a number is read by its low 32 bits (a 64-bit trace shows registers).
+helper_calls() {
+  local thread
+  thread=$(grep -a -m1 'Call wtsapi32.WTSQuerySessionInformationW(' "$trace" | cut -d: -f1)
+  [ -n "$thread" ] || return 0
+  grep -a "^$thread:Call " "$trace" | sed -nE \
+    -e 's/.*Call shell32\.ShellExecuteW\(.*L"open",[0-9a-f]+ L"[^"]*",[0-9a-f]+ L"(([^"\\]|\\.)*)",.*/launch \1/p' \
+    -e 's/.*Call advapi32\.RegSetValueExW\([0-9a-f]+,[0-9a-f]+ L"([^"]*)".*/write \1/Ip' \
+    -e 's/.*Call kernel32\.Sleep\([0-9a-f]*([0-9a-f]{8})\).*/sleep \1/Ip' || true
+}
+
+settings_key_absent() { ! "${QV_WINE[@]}" reg query 'HKCU\Software\Morvek\Quorvane' >/dev/null 2>&1; }
 task_exists() { [ -f "$tasks_dir/$1" ]; }
 task_absent() { [ ! -e "$tasks_dir/$1" ]; }
 same_lines() { [ "$1" = "$2" ] || { printf 'got:\n%s\nwanted:\n%s\n' "$1" "$2" >&2; return 1; }; }
@@ -188,6 +205,13 @@ $(launch_of "/create /xml \"${program_dir_win}synctask.xml\" /tn $product_task")
 $(launch_of "/run /tn $product_task")
 $(launch_of "/create /xml \"${program_dir_win}tvk.xml\" /tn TVK")"
 check "Autostart is written as 1" equals "$(autostart)" 0x1
+check "Autostart written between the deletion and the registration, the run 1000 ms after it" \
+  same_lines "$(helper_calls)" "launch /delete /tn Quorvane /f
+write Autostart
+launch $(traced "/create /xml \"${program_dir_win}synctask.xml\" /tn $product_task")
+sleep 000003e8
+launch /run /tn $product_task
+launch $(traced "/create /xml \"${program_dir_win}tvk.xml\" /tn TVK")"
 for template in synctask.xml tvk.xml; do
   file="$program_dir/$template"
   check "$template: UTF-16LE with FF FE" equals "$(first_bytes "$file")" fffe
@@ -233,6 +257,40 @@ check "it names the error and the module" contains "$boxes" \
   'L"Exception EFOpenError in module taskhelper.exe at '
 check "it names the file" contains "$boxes" "synctask.xml"
 check "nothing launched" equals "$(launches)" ""
+check "the companion half did not run" cmp -s "$samples/tvk.xml" "$program_dir/tvk.xml"
+check "no task registered" equals "$(ls "$tasks_dir")" ""
+
+case_name="session without a user name"
+# Wine takes the session's user from USER: empty, it answers the query with an empty name, as
+# Windows does for session 0 where services run.
+reset_state
+USER="" LOGNAME="" run_helper /create
+check "exit code 0" equals "$exit_code" 0
+check "only the user name was asked for" \
+  equals "$(grep -ac 'Call wtsapi32.WTSQuerySessionInformationW(' "$trace")" 1
+check "no error box" equals "$(message_boxes)" ""
+check "nothing launched" equals "$(launches)" ""
+check "no settings key created" settings_key_absent
+check "the templates are untouched" bash -c \
+  "cmp -s '$samples/synctask.xml' '$program_dir/synctask.xml' && cmp -s '$samples/tvk.xml' '$program_dir/tvk.xml'"
+check "no task registered" equals "$(ls "$tasks_dir")" ""
+
+case_name="user the template's encoding cannot hold"
+reset_state
+as_utf8 "$samples/synctask.xml" | sed 's/encoding="UTF-16"/encoding="windows-1252"/; s/$/\r/' |
+  iconv -f UTF-8 -t WINDOWS-1252 >"$program_dir/synctask.xml"
+cp "$program_dir/synctask.xml" "$work/synctask-1252.xml"
+# Wine reads USER in the locale's character set.
+LC_ALL=C.UTF-8 USER="Jürgen Иван" LOGNAME="Jürgen Иван" run_helper /create
+check "exit code 1" equals "$exit_code" 1
+boxes=$(message_boxes)
+check "one task-modal error box" equals "$(grep -c . <<<"$boxes")" 1
+check "it names the error" contains "$boxes" 'L"Exception ETemplateError in module taskhelper.exe at '
+check "it names the file and the substitution" contains "$boxes" \
+  "$(traced "The task template \"${program_dir_win}synctask.xml\" cannot be saved in its own encoding: default char used for codepage substitution")"
+check "synctask.xml is byte for byte as it was" cmp -s "$work/synctask-1252.xml" "$program_dir/synctask.xml"
+check "nothing launched" equals "$(launches)" ""
+check "Autostart is not written" equals "$(autostart)" absent
 check "the companion half did not run" cmp -s "$samples/tvk.xml" "$program_dir/tvk.xml"
 check "no task registered" equals "$(ls "$tasks_dir")" ""
 

@@ -9,8 +9,6 @@
 namespace xml {
 namespace {
 
-using test::TDebugMessage;
-
 class CharDataTest : public ::testing::Test {
  protected:
   std::unique_ptr<TXmlDocument> Doc = TXmlDocument::Create();
@@ -87,8 +85,8 @@ TEST_F(CharDataTest, IsWhiteSpaceLooksAtBothEndsOfTheStoredText) {
 }
 
 TEST_F(CharDataTest, NamesAreRefusedWithAHint) {
-  std::vector<TDebugMessage> Messages;
-  test::RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   TCharData Text(Doc.get());
   TCData Section(Doc.get());
   Text.SetName("");

@@ -11,7 +11,6 @@ namespace {
 
 using test::AddElement;
 using test::ChildNames;
-using test::TDebugMessage;
 
 // An element with two attributes, a text and one empty child element, built the way the
 // parser leaves it: attributes as direct nodes, then the content.
@@ -186,8 +185,8 @@ TEST(Container, NodeNewMakesAChildOfTheParentsOwnKind) {
 
 TEST(Container, RefusesNodesOfAnotherDocument) {
   TSample S;
-  std::vector<TDebugMessage> Messages;
-  test::RecordDebug(*S.Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*S.Doc, Messages);
   auto Other = TXmlDocument::Create();
   auto Foreign = std::make_unique<TAttribute>(Other.get());
   S.E->AttributeAdd(std::move(Foreign));

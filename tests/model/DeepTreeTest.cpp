@@ -2,6 +2,8 @@
 // every operation that walks a whole subtree, without running out of call stack.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/model/ModelTestSupport.h"
 
 namespace xml {
@@ -41,6 +43,22 @@ TEST(DeepTree, MillionLevelsSurviveEveryWholeTreeOperation) {
   Walked = 0;
   Doc->ForEach(Doc.get(), [&Walked](TObject*, TXmlNode*) { ++Walked; });
   EXPECT_EQ(Walked, cDepth + 3);
+  // A visit opens every level before it closes the deepest.
+  struct TDepthCounter : TNodeVisitor {
+    int64_t Open = 0, Deepest = 0, Left = 0;
+    bool Enter(TXmlNode&) override {
+      Deepest = std::max(Deepest, ++Open);
+      return true;
+    }
+    void Leave(TXmlNode&) override {
+      --Open;
+      ++Left;
+    }
+  } Counter;
+  Doc->Visit(Counter);
+  EXPECT_EQ(Counter.Deepest, cDepth + 2);
+  EXPECT_EQ(Counter.Left, cDepth + 3);
+  EXPECT_EQ(Counter.Open, 0);
 
   auto Other = TXmlDocument::Create();
   Other->Root()->CopyFrom(Root);

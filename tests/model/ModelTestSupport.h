@@ -1,27 +1,12 @@
 #pragma once
-// Small helpers shared by the model tests: building trees in code and recording the debug
-// channel.
+// Small helpers shared by the model tests: building trees in code and naming what they hold.
 #include <string>
 #include <vector>
 
+#include "tests/support/MessageLog.h"
 #include "xml/document/XmlDocument.h"
 
 namespace xml::test {
-
-struct TDebugMessage {
-  TObject* Sender;
-  TWarnStyle Style;
-  Utf8String Text;
-};
-
-// Records every debug message the document (and so each of its nodes) posts.
-inline std::vector<TDebugMessage>& RecordDebug(TXmlDocument& ADoc,
-                                               std::vector<TDebugMessage>& AInto) {
-  ADoc.SetOnDebugOut([&AInto](TObject* Sender, TWarnStyle Style, const Utf8String& Text) {
-    AInto.push_back({Sender, Style, Text});
-  });
-  return AInto;
-}
 
 inline TElement* AddElement(TXmlNode* AParent, const Utf8String& AName) {
   return static_cast<TElement*>(AParent->NodeNew(AName));

@@ -167,6 +167,61 @@ TEST(NodeBase, LayoutServicesFollowTheDocument) {
   }
 }
 
+TEST(NodeBase, RangesOverChildrenAndAttributes) {
+  auto Doc = TXmlDocument::CreateName("r");
+  TElement* Root = Doc->Root();
+  Root->AttributeAdd("a", "1");
+  AddElement(Root, "x");
+  Root->AttributeAdd("b", "2");
+  Root->SetValue("text");
+  TNodeRefList Children;
+  for (TXmlNode* Child : Root->Nodes()) Children.push_back(Child);
+  EXPECT_EQ(Names(Children), "a b CharData x");
+  std::string Attributes;
+  for (TAttribute* Attribute : Root->Attributes())
+    Attributes += Attribute->Name() + "=" + Attribute->Value() + " ";
+  EXPECT_EQ(Attributes, "a=1 b=2 ");
+  // Nodes without children give empty ranges.
+  for (TXmlNode* Child : Root->Nodes(2)->Nodes()) ADD_FAILURE() << Child->Name();
+  for (TAttribute* Attribute : Doc->Declaration()->Nodes(0)->Attributes())
+    ADD_FAILURE() << Attribute->Name();
+}
+
+TEST(NodeBase, ViewsReadInPlaceWhereTheTextIsStoredAsItReads) {
+  auto Doc = TXmlDocument::Create();
+  TElement* Root = Doc->Root();
+  Root->SetName("name");
+  const std::string_view Name = Root->NameView();
+  EXPECT_EQ(Name, "name");
+  EXPECT_EQ(Name.data(),
+            Doc->SymbolTable()->GetStringView(Doc->SymbolTable()->AddString("name")).data());
+  struct TCase {
+    const char* Value;
+    TEolStyle Style;
+    bool InPlace;
+  };
+  const TCase Cases[] = {
+      {"plain", esCRLF, true},  {"a\nb", esLF, true}, {"a\nb", esCRLF, false},
+      {"a < b", esCRLF, false}, {"", esCRLF, true},
+  };
+  for (const TCase& Case : Cases) {
+    Doc->SetEolStyle(Case.Style);
+    Root->SetValue(Case.Value);
+    Utf8String Scratch;
+    const std::string_view Value = Root->ValueView(Scratch);
+    EXPECT_EQ(Value, Root->Value()) << Case.Value;
+    const bool InScratch = !Value.empty() && Value.data() == Scratch.data();
+    EXPECT_EQ(InScratch, !Case.InPlace) << Case.Value;
+  }
+  // A CDATA section is read in place unless its line ends change.
+  Root->SetValue("");
+  auto* Section = TXmlNode::CreateParent<TCData>(Doc.get(), Root);
+  Section->SetValue("x\ny");
+  Utf8String Scratch;
+  EXPECT_EQ(Section->ValueView(Scratch), "x\ny");
+  EXPECT_TRUE(Scratch.empty());
+}
+
 TEST(NodeBase, ContentIsEmptyForAnElement) {
   TTaskTree T;
   EXPECT_EQ(T.Info->Content(), "");

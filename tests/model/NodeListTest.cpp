@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "tests/model/ModelTestSupport.h"
 #include "xml/model/TreeWalk.h"
 
@@ -128,6 +131,37 @@ TEST(NodeWalker, FollowsChangesMadeBetweenSteps) {
     }
   }
   EXPECT_EQ(Names(Visited), "a b c d inner e Comment");
+}
+
+// Records a visit as "+name" on entering and "-name" on leaving; refuses to enter ASkip.
+struct TVisitLog : TNodeVisitor {
+  explicit TVisitLog(std::string ASkip = "") : Skip(std::move(ASkip)) {}
+  bool Enter(TXmlNode& ANode) override {
+    Log += " +" + ANode.Name();
+    return ANode.Name() != Skip;
+  }
+  void Leave(TXmlNode& ANode) override { Log += " -" + ANode.Name(); }
+  std::string Skip;
+  std::string Log;
+};
+
+TEST(NodeVisitor, EntersAndLeavesInDocumentOrder) {
+  auto Doc = SmallDocument();
+  TVisitLog All;
+  Doc->Visit(All);
+  EXPECT_EQ(All.Log,
+            " +xml +version -version +encoding -encoding -xml"
+            " +root +id -id +child -child -root");
+  // A node that is not entered has neither its children visited nor a Leave of its own.
+  TVisitLog Skipping("root");
+  Doc->Visit(Skipping);
+  EXPECT_EQ(Skipping.Log, " +xml +version -version +encoding -encoding -xml +root");
+  // A visit of a subtree stays inside it.
+  AddElement(Doc->Root()->Elements(0), "grandchild");
+  AddElement(Doc->Root(), "sibling");
+  TVisitLog Subtree;
+  Doc->Root()->Elements(0)->Visit(Subtree);
+  EXPECT_EQ(Subtree.Log, " +child +grandchild -grandchild -child");
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "reading/ParseTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/reading/ParseTestSupport.h"
+#include "xml/reading/DocumentParser.h"
+#include "xml/reading/XmlParser.h"
 
 namespace xml::test {
 namespace {
@@ -142,13 +144,27 @@ TEST(DocumentParsing, RepairClosesElementsLeftOpenAfterTheLastNode) {
   // Without the option the end tags are only reported.
   const TParsedDocument Plain("<r><p><br>x</p></r>");
   EXPECT_EQ(Plain.Tree(), "Element r\n  Element p\n    Element br\n      CharData [x]\n");
-  EXPECT_EQ(Plain.Doc->SingleTagNames(), nullptr);  // the record exists only during a parse
+}
+
+TEST(DocumentParsing, RecordOfElementsLeftOpenExistsOnlyDuringARepairingParse) {
+  auto Doc = TXmlDocument::Create();
+  Doc->RootNodes().Clear();
+  Doc->SetFixStructuralErrors(true);
+  TStringStream Source("<r><p><br>x</p></r>");
+  TXmlParser P(Doc.get(), Source, 256);
+  bool SeenDuringTheParse = false;
+  Doc->SetOnNodeLoaded(
+      [&](TObject*, TXmlNode*) { SeenDuringTheParse |= P.SingleTagNames() != nullptr; });
+  P.ReadBOM();
+  TDocumentParser(*Doc).ParseDocument(P, Doc->RootNodes());
+  EXPECT_TRUE(SeenDuringTheParse);
+  EXPECT_EQ(P.SingleTagNames(), nullptr);
 }
 
 TEST(DocumentParsing, SubstituteContentReplacesANode) {
   auto Doc = TXmlDocument::Create();
-  std::vector<TDebugMessage> Messages;
-  RecordDebug(*Doc, Messages);
+  std::vector<TLoggedMessage> Messages;
+  RecordMessages(*Doc, Messages);
   Doc->ReadFromString("<e><x/><y/><z/></e>");
   TXmlNode* E = Doc->Root();
   TXmlNode* Result = Doc->ParseSubstituteContentFromNode(E->Nodes(1), "<b>1</b> tail ");

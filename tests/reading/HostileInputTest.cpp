@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "reading/ParseTestSupport.h"
+#include "tests/reading/ParseTestSupport.h"
 
 namespace xml::test {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MessageLog.h"
 #include "xml/document/XmlDocument.h"
 #include "xml/model/TreeWalk.h"
 
@@ -48,10 +49,9 @@ class TParsedDocument {
     Doc->SetXmlFormat(ASettings.Format);
     Doc->SetFixStructuralErrors(ASettings.Fix);
     Doc->SetDropCommentsOnParse(ASettings.DropComments);
-    Doc->SetOnDebugOut([this](TObject*, TWarnStyle Style, const Utf8String& Text) {
-      AllMessages.push_back(std::string(cWarnStyleNames[Style]) + ": " + Text);
-    });
+    RecordMessages(*Doc, Logged);
     Doc->ReadFromString(AText);
+    for (const TLoggedMessage& M : Logged) AllMessages.push_back(M.Line());
   }
 
   std::string Tree() const { return DumpTree(*Doc); }
@@ -66,7 +66,8 @@ class TParsedDocument {
   TXmlNode* Root(int32_t AIndex = 0) const { return Doc->RootNodes().Items(AIndex); }
 
   std::unique_ptr<TXmlDocument> Doc;
-  std::vector<std::string> AllMessages;
+  std::vector<TLoggedMessage> Logged;
+  std::vector<std::string> AllMessages;  // as "level: text"
 };
 
 }  // namespace xml::test

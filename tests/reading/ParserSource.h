@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/MessageLog.h"
+#include "tests/support/MessageLog.h"
 #include "xml/reading/XmlParser.h"
 #include "xml/text/Streams.h"
 

@@ -3,16 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "reading/ParserSource.h"
+#include "tests/reading/ParserSource.h"
 #include "xml/text/Encodings.h"
 
 namespace xml {
 namespace {
-
-struct TExpectedMessage {
-  TWarnStyle Style;
-  std::string Text;
-};
 
 // Piece sizes that put a chunk border at every byte, every second byte, at odd places, or
 // nowhere at all.

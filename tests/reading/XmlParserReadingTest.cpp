@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reading/ParserSource.h"
+#include "tests/reading/ParserSource.h"
 #include "xml/model/NodeTypes.h"
 
 namespace xml {
@@ -149,7 +149,6 @@ TEST(XmlParserReading, EndOfStreamIsNotANulByte) {
   EXPECT_EQ(F.Parser.NextChar(), 0);
   EXPECT_TRUE(F.Parser.EndOfStream());
   EXPECT_EQ(F.Parser.Position(), 2);
-
 }
 
 TEST(XmlParserReading, TheLastByteCanBeReadAgainAfterAStepBack) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "xml/text/Streams.h"
 
 namespace xml {

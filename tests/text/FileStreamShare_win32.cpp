@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "xml/debug/Errors.h"
 #include "xml/text/Streams.h"
 

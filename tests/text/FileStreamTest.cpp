@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "xml/debug/Errors.h"
 #include "xml/text/Streams.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "xml/debug/Errors.h"
 #include "xml/text/Streams.h"
 

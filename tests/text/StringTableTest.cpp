@@ -7,16 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/MessageLog.h"
 #include "xml/debug/Errors.h"
 
 namespace xml {
 namespace {
-
-struct TMessage {
-  TObject* Sender;
-  TWarnStyle Style;
-  Utf8String Text;
-};
 
 // "s17" and the like. Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict) on
 // "literal" + std::string.
@@ -28,15 +23,11 @@ Utf8String Numbered(const char* APrefix, int AN) {
 // checked on both.
 class SymbolTable : public ::testing::TestWithParam<TSymbolIndexKind> {
  protected:
-  SymbolTable() : Table(&Owner, GetParam()) {
-    Owner.SetOnDebugOut([this](TObject* Sender, TWarnStyle Style, const Utf8String& Text) {
-      Messages.push_back({Sender, Style, Text});
-    });
-  }
+  SymbolTable() : Table(&Owner, GetParam()) {}
 
-  TDebugComponent Owner;  // the document's place: the table's messages climb to it
+  TMessageLog Owner;  // the document's place: the table's messages climb to it
   TSymbolTable Table;
-  std::vector<TMessage> Messages;
+  std::vector<TLoggedMessage>& Messages = Owner.Messages;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothIndexes, SymbolTable, ::testing::Values(ikSortedList, ikHashTable),
@@ -69,7 +60,7 @@ TEST_P(SymbolTable, UnknownIdentifierWarnsAndReadsEmpty) {
   EXPECT_EQ(Table.GetString(3), "");
   EXPECT_EQ(Table.GetStringView(INT32_MAX), "");
   ASSERT_EQ(Messages.size(), 2u);
-  for (const TMessage& M : Messages) {
+  for (const TLoggedMessage& M : Messages) {
     EXPECT_EQ(M.Sender, &Table);
     EXPECT_EQ(M.Style, wsWarn);
     EXPECT_EQ(M.Text, "string ID not found");

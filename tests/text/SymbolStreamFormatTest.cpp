@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "tests/support/MessageLog.h"
+#include "tests/support/TempDir.h"
 #include "xml/debug/Errors.h"
 #include "xml/text/StringTable.h"
 
@@ -46,19 +47,9 @@ class TBytesStream : public TStream {
   int32_t Pos = 0;
 };
 
-struct TMessage {
-  TWarnStyle Style;
-  Utf8String Text;
-};
-
 class SymbolStream : public ::testing::TestWithParam<TSymbolIndexKind> {
  protected:
-  SymbolStream() : Table(nullptr, GetParam()) {
-    Table.SetOnDebugOut([this](TObject* Sender, TWarnStyle Style, const Utf8String& Text) {
-      EXPECT_EQ(Sender, &Table);
-      Messages.push_back({Style, Text});
-    });
-  }
+  SymbolStream() : Table(nullptr, GetParam()) { RecordMessages(Table, Messages); }
 
   TBytes Saved(int32_t ACount) {
     TBytesStream S;
@@ -71,7 +62,7 @@ class SymbolStream : public ::testing::TestWithParam<TSymbolIndexKind> {
   }
 
   TSymbolTable Table;
-  std::vector<TMessage> Messages;
+  std::vector<TLoggedMessage> Messages;
 };
 
 INSTANTIATE_TEST_SUITE_P(BothIndexes, SymbolStream, ::testing::Values(ikSortedList, ikHashTable),
@@ -178,6 +169,7 @@ TEST_P(SymbolStream, DuplicateRecordKeepsItsIdentifierButNotTheLookup) {
   Load({0x03, 0x00, 0x01, 0x61, 0x00, 0x01, 0x61, 0x00, 0x01, 0x62});
   EXPECT_EQ(Table.SymbolCount(), 3);
   ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].Sender, &Table);
   EXPECT_EQ(Messages[0].Style, wsFail);
   EXPECT_EQ(Messages[0].Text, "duplicate symbol!");
   EXPECT_EQ(Table.GetString(2), "a");
@@ -281,6 +273,7 @@ TEST_P(SymbolStream, SavingUnknownSymbolsIsAListErrorAndWritesNothing) {
 
   EXPECT_THROW(Table.SaveSymbol(S, 0), EListError);
   ASSERT_EQ(Messages.size(), 1u);
+  EXPECT_EQ(Messages[0].Sender, &Table);
   EXPECT_EQ(Messages[0].Style, wsFail);
   EXPECT_EQ(Messages[0].Text, "symbol ID <= 0");
   EXPECT_TRUE(S.Data.empty());

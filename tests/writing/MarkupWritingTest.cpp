@@ -1,6 +1,7 @@
 // Markup of the node kinds and the three layouts, on trees built through the node API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,33 @@ TEST(MarkupWriting, WriteAttributeListWritesTheFirstCountChildren) {
     E->WriteAttributeList(S, Case.Count);
     EXPECT_EQ(S.DataString(), Case.Expected) << Case.Count;
   }
+}
+
+// A stream that takes at most Room bytes in all.
+class TShortStream : public TStream {
+ public:
+  explicit TShortStream(int32_t ARoom) : FRoom(ARoom) {}
+  int32_t Read(void*, int32_t) override { return 0; }
+  int32_t Write(const void*, int32_t Count) override {
+    const int32_t Taken = std::min(Count, FRoom);
+    FRoom -= Taken;
+    return Taken;
+  }
+  int32_t Seek(int32_t, uint16_t) override { return 0; }
+
+ private:
+  int32_t FRoom;
+};
+
+TEST(MarkupWriting, AStreamThatTakesLessThanTheMarkupFailsTheWrite) {
+  // Markup lost on the way out is an error, not a write that seems to have worked.
+  auto Doc = SmallDocument();
+  for (const int32_t Room : {0, 10}) {
+    TShortStream Short(Room);
+    EXPECT_THROW(Doc->Root()->WriteStream(Short), EWriteError) << Room;
+  }
+  TShortStream Enough(1000);
+  Doc->Root()->WriteStream(Enough);
 }
 
 TEST(MarkupWriting, MillionLevelsAreWrittenWithoutRecursion) {

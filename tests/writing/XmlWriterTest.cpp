@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/MessageLog.h"
+#include "tests/support/MessageLog.h"
 #include "xml/text/Streams.h"
 #include "xml/writing/XmlWriter.h"
 
@@ -14,11 +14,6 @@ namespace {
 std::string Content(TFastMemStream& S) {
   return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size()));
 }
-
-struct TExpectedMessage {
-  TWarnStyle Style;
-  std::string Text;
-};
 
 const char* const cDefaultCharWarning = "default char used for codepage substitution";
 

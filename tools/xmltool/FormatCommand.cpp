@@ -75,11 +75,6 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
   return Options;
 }
 
-bool IsWritable(xml::TStringEncoding AEncoding) {
-  return AEncoding == xml::seAnsi || AEncoding == xml::seUTF8 || AEncoding == xml::seUTF16BE ||
-         AEncoding == xml::seUTF16LE;
-}
-
 }  // namespace
 
 int RunFormatCommand(const TArguments& AArgs) {
@@ -102,9 +97,9 @@ int RunFormatCommand(const TArguments& AArgs) {
   if (Options.Indent) Doc->SetIndentString(*Options.Indent);
   if (Options.Encoding) Doc->SetCharset(*Options.Encoding);
   // The document would report this on its debug channel and write nothing; here it is a failure.
-  if (!IsWritable(Doc->ExternalEncoding())) {
-    ReportError("cannot write the encoding " +
-                std::string(xml::cStringEncodingCharsets[Doc->ExternalEncoding()]) +
+  const xml::TEncodingInfo* Encoding = xml::xmlFindEncoding(Doc->ExternalEncoding());
+  if (!Encoding || !Encoding->CanWrite()) {
+    ReportError("cannot write the encoding " + xml::xmlEncodingName(Doc->ExternalEncoding()) +
                 " (choose one with --encoding)");
     return cExitFailure;
   }

@@ -111,10 +111,7 @@ void WriteQuoted(TOutput& AOut, std::string_view AText) {
 
 void WriteEncodingLine(TOutput& AOut, const xml::TXmlDocument& ADoc) {
   static const char cHex[] = "0123456789ABCDEF";
-  const xml::TStringEncoding Encoding = ADoc.ExternalEncoding();
-  AOut << "encoding="
-       << (Encoding < xml::cStringEncodingCharsets.size() ? xml::cStringEncodingCharsets[Encoding]
-                                                          : std::string_view("?"))
+  AOut << "encoding=" << xml::xmlEncodingName(ADoc.ExternalEncoding())
        << " codepage=" << std::to_string(ADoc.ExternalCodepage()) << " bom=";
   const xml::TBomInfo& Bom = ADoc.ExternalBomInfo();
   if (!Bom.HasBOM || Bom.Len <= 0) {

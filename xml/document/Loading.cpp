@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "xml/document/XmlDocument.h"
+#include "xml/document/Document.h"
+#include "xml/reading/DocumentParser.h"
 #include "xml/reading/XmlParser.h"
 
 namespace xml {
@@ -63,6 +64,21 @@ int64_t TXmlDocument::LoadFromURL(const Utf8String& /*URL*/) {
   return 0;
 }
 
+TXmlNode* TXmlDocument::ParseSubstituteContentFromNode(TXmlNode* ANode,
+                                                       const Utf8String& ASubstitute) {
+  if (!ANode || !ANode->Parent()) return nullptr;
+  TXmlNode* Parent = ANode->Parent();
+  Parent->NodeRemove(ANode);
+
+  const TNodePoolScope PoolScope(FNodePool.get());
+  TStringStream Source(ASubstitute);
+  TXmlParser P(this, Source, cLoadChunkSize);
+  FAbortParsing = false;
+  // A fragment is UTF-8 and has no byte-order mark to look for.
+  P.DecodeLatestChunk();
+  return TDocumentParser(*this).ParseFragment(P, *Parent);
+}
+
 void TXmlDocument::LoadFromStream(TStream& AStream) {
   FRootNodes.Clear();
   FSymbolTable->Clear();
@@ -74,8 +90,11 @@ void TXmlDocument::LoadFromStream(TStream& AStream) {
       // stays empty.
       DoDebugOut(this, wsFail, "binary xml is not available yet");
     } else {
-      ParseDocument(P);
-      FExternalEncoding = P.Encoding();
+      FAbortParsing = false;
+      P.ReadBOM();
+      FExternalBomInfo = P.BomInfo();  // known from here on, also when the parse fails
+      TDocumentParser(*this).ParseDocument(P, FRootNodes);
+      FSettings.ExternalEncoding = P.Encoding();
       FExternalCodePage = P.CodePage();
       FExternalBomInfo = P.BomInfo();
     }

@@ -2,7 +2,9 @@
 // stream or a file, and its markup as a string.
 #include <string>
 
-#include "xml/document/XmlDocument.h"
+#include "xml/document/Document.h"
+#include "xml/model/Containers.h"
+#include "xml/text/ByteSink.h"
 #include "xml/writing/XmlWriter.h"
 
 namespace xml {
@@ -11,28 +13,13 @@ namespace {
 // Converted bytes reach the destination in chunks of this size.
 constexpr int32_t cWriterChunkSize = 256;
 
-// The byte-order mark the file form of AEncoding starts with; false for an encoding that cannot
-// be written. UTF-8 files go without mark, UTF-16 files always have one.
+// The byte-order mark the file form of AEncoding starts with (its row's mark: UTF-16 files have
+// one, UTF-8 files none); false for an encoding that cannot be written.
 bool FileFormBom(TStringEncoding AEncoding, TBomInfo& ABom) {
-  switch (AEncoding) {
-    case seAnsi:
-    case seUTF8:
-      ABom = {{0, 0, 0, 0}, 0, AEncoding, false};
-      return true;
-    case seUTF16BE:
-      ABom = {{0xFE, 0xFF, 0, 0}, 2, AEncoding, true};
-      return true;
-    case seUTF16LE:
-      ABom = {{0xFF, 0xFE, 0, 0}, 2, AEncoding, true};
-      return true;
-    default:
-      return false;
-  }
-}
-
-Utf8String EncodingName(TStringEncoding AEncoding) {
-  return AEncoding < cStringEncodingCharsets.size() ? Utf8String(cStringEncodingCharsets[AEncoding])
-                                                    : "encoding " + std::to_string(AEncoding);
+  const TEncodingInfo* Row = xmlFindEncoding(AEncoding);
+  if (!Row || !Row->CanWrite()) return false;
+  ABom = Row->FileBom();
+  return true;
 }
 
 UnicodeString Utf8BytesToUnicode(TFastMemStream& S) {
@@ -44,9 +31,9 @@ UnicodeString Utf8BytesToUnicode(TFastMemStream& S) {
 
 void TXmlDocument::SaveToFile(const Utf8String& AFileName) {
   TBomInfo Bom;
-  if (!FileFormBom(FExternalEncoding, Bom)) {
+  if (!FileFormBom(ExternalEncoding(), Bom)) {
     // Checked before the file is opened: creating it would empty what was there.
-    DoDebugOut(this, wsFail, "unsupported encoding (" + EncodingName(FExternalEncoding) + ")");
+    DoDebugOut(this, wsFail, "unsupported encoding (" + xmlEncodingName(ExternalEncoding()) + ")");
     return;
   }
   // The target is emptied only once the whole form exists, so that an error while nodes are
@@ -59,8 +46,8 @@ void TXmlDocument::SaveToFile(const Utf8String& AFileName) {
 
 void TXmlDocument::SaveToStream(TStream& Stream) {
   TBomInfo Bom;
-  if (!FileFormBom(FExternalEncoding, Bom)) {
-    DoDebugOut(this, wsFail, "unsupported encoding (" + EncodingName(FExternalEncoding) + ")");
+  if (!FileFormBom(ExternalEncoding(), Bom)) {
+    DoDebugOut(this, wsFail, "unsupported encoding (" + xmlEncodingName(ExternalEncoding()) + ")");
     return;
   }
   TXmlWriter Writer(this, Stream, cWriterChunkSize);
@@ -69,7 +56,7 @@ void TXmlDocument::SaveToStream(TStream& Stream) {
     Writer.SetEncoding(seUTF8);  // the mark's bytes pass unchanged
     Writer.Write(Bom.BOM.data(), Bom.Len);
   }
-  Writer.SetEncoding(FExternalEncoding);
+  Writer.SetEncoding(ExternalEncoding());
   Writer.SetCodePage(FExternalCodePage);
   WriteRootNodes(Writer);
   // Delivered here rather than by the destructor, which would have to swallow a failure of the
@@ -85,7 +72,8 @@ UnicodeString TXmlDocument::WriteToString() {
 
 Utf8String TXmlDocument::WriteToLocalString() {
   TStringStream S;
-  WriteRootNodes(S);
+  TStreamSink Sink(S);
+  WriteRootNodes(Sink);
   return S.DataString();
 }
 
@@ -93,7 +81,7 @@ UnicodeString TXmlDocument::WriteToLocalUnicodeString() {
   return xmlUtf8ToUtf16(WriteToLocalString());
 }
 
-void TXmlDocument::WriteRootNodes(TStream& S) {
+void TXmlDocument::WriteRootNodes(TByteSink& ASink) {
   ReportProgress(0);
   for (int32_t I = 0; I < FRootNodes.Count(); ++I) {
     const TXmlNode* Node = FRootNodes.Items(I);
@@ -102,9 +90,9 @@ void TXmlDocument::WriteRootNodes(TStream& S) {
                  "writing declaration with encoding \"" +
                      static_cast<const TDeclaration*>(Node)->Encoding() + "\" and codepage " +
                      std::to_string(FExternalCodePage));
-    Node->WriteStream(S);
+    Node->WriteTo(ASink);
   }
-  ReportProgress(S.Size());
+  ReportProgress(ASink.Position());
 }
 
 }  // namespace xml

@@ -1,7 +1,7 @@
 #include "xml/model/CharData.h"
 
-#include "xml/document/XmlDocument.h"
 #include "xml/model/Entities.h"
+#include "xml/text/Escape.h"
 
 namespace xml {
 
@@ -11,8 +11,13 @@ void TCharData::SetName(const Utf8String& AValue) {
   if (!AValue.empty()) DoDebugOut(this, wsHint, "cannot set name on this type of element");
 }
 
-Utf8String TCharData::Value() const {
-  return xmlUnescapeMarkup(GetCoreValue());
+std::string_view TCharData::ValueView(Utf8String& AScratch) const {
+  const std::string_view Stored = GetStringView(FValueID);
+  // Text without references and without line ends to convert reads as it is stored.
+  const bool ConvertsLineEnds = GetEolStyle() != esLF && Stored.find('\n') != Stored.npos;
+  if (!ConvertsLineEnds && Stored.find('&') == Stored.npos) return Stored;
+  AScratch = xmlUnescapeMarkup(GetCoreValue());
+  return AScratch;
 }
 
 void TCharData::SetValue(const Utf8String& AValue) {
@@ -64,10 +69,6 @@ void TQuotedText::CopyFields(const TXmlNode& ASource) {
 
 TAttribute::TAttribute(TComponent* AOwner) : TXmlNode(AOwner), FCoreValue(AOwner) {
   SetParentOf(&FCoreValue, this);
-}
-
-Utf8String TAttribute::Value() const {
-  return FCoreValue.Value();
 }
 
 void TAttribute::SetValue(const Utf8String& AValue) {

@@ -22,11 +22,11 @@ class TCharData : public TXmlNode {
   TElementType ElementType() const override { return xeCharData; }
 
   // The display name of the kind ("CharData", "WhiteSpace", "Comment", ...).
-  Utf8String Name() const override { return ElementTypeName(); }
+  std::string_view NameView() const override { return ElementTypeName(); }
   // Character data has no name of its own: a non-empty name is refused with the debug message
   // "cannot set name on this type of element" (level wsHint), and nothing changes.
   void SetName(const Utf8String& AValue) override;
-  Utf8String Value() const override;
+  std::string_view ValueView(Utf8String& AScratch) const override;
   void SetValue(const Utf8String& AValue) override;
 
   // The stored text with every LF turned into the document's line end.
@@ -98,9 +98,11 @@ class TAttribute : public TXmlNode {
   TAttribute* AsAttribute() override { return this; }
   TElementType ElementType() const override { return xeAttribute; }
 
-  Utf8String Name() const override { return GetString(FNameID); }
+  std::string_view NameView() const override { return GetStringView(FNameID); }
   void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
-  Utf8String Value() const override;
+  std::string_view ValueView(Utf8String& AScratch) const override {
+    return FCoreValue.ValueView(AScratch);
+  }
   void SetValue(const Utf8String& AValue) override;
 
   TQuotedText* CoreValue() { return &FCoreValue; }
@@ -143,7 +145,9 @@ class TCData : public TComment {
   TNodeClass ClassType() const override { return NodeClassOf<TCData>(); }
   TElementType ElementType() const override { return xeCData; }
 
-  Utf8String Value() const override { return GetString(FValueID); }
+  std::string_view ValueView(Utf8String& /*AScratch*/) const override {
+    return GetStringView(FValueID);
+  }
   void SetValue(const Utf8String& AValue) override { FValueID = AddString(AValue); }
 
   // Reads the text up to "]]>".
@@ -169,7 +173,7 @@ class TInstruction : public TCharData {
   const char* ClassName() const override { return "TInstruction"; }
   TNodeClass ClassType() const override { return NodeClassOf<TInstruction>(); }
   TElementType ElementType() const override { return xeInstruction; }
-  Utf8String Name() const override { return "PI"; }
+  std::string_view NameView() const override { return "PI"; }
 
   // Reads the target and the data up to "?>".
   TXmlNode* ParseStream(TXmlParser& P) override;

@@ -7,11 +7,18 @@ namespace xml {
 
 namespace {
 
+// Whether the values of A and B match as names do.
+bool ValuesMatch(const TXmlNode& A, const TXmlNode& B) {
+  Utf8String ScratchA;
+  Utf8String ScratchB;
+  return xmlNamesMatch(A.ValueView(ScratchA), B.ValueView(ScratchB));
+}
+
 // The checks of the node itself, in their order, stopping at the first failure.
 bool NodeCheck(const TXmlNode& A, const TXmlNode& B, TXmlCompareOptions Options) {
-  if (Options.Contains(xcNodeName) && !xmlNamesMatch(A.Name(), B.Name())) return false;
+  if (Options.Contains(xcNodeName) && !xmlNamesMatch(A.NameView(), B.NameView())) return false;
   if (Options.Contains(xcNodeType) && A.ElementType() != B.ElementType()) return false;
-  if (Options.Contains(xcNodeValue) && !xmlNamesMatch(A.Value(), B.Value())) return false;
+  if (Options.Contains(xcNodeValue) && !ValuesMatch(A, B)) return false;
   if (Options.Contains(xcAttribCount) && A.AttributeCount() != B.AttributeCount()) return false;
   // The child count compares the container children, not all children.
   if (Options.Contains(xcChildCount) && A.ContainerCount() != B.ContainerCount()) return false;
@@ -74,7 +81,7 @@ bool TXmlNode::IsEqualTo(const TXmlNode* ANode, TXmlCompareOptions Options,
       ++Frame.Next;
       continue;
     }
-    if (CheckValues && !xmlNamesMatch(A->Value(), B->Value())) {
+    if (CheckValues && !ValuesMatch(*A, *B)) {
       Mismatch(A);
       Frame.ChildrenOk = false;
     }

@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "xml/document/XmlDocument.h"
 #include "xml/model/CharData.h"
 
 namespace xml {
@@ -79,9 +78,8 @@ bool TContainerNode::HasSubContainers() const {
 }
 
 TNodeClosingStyle TContainerNode::NodeClosingStyle() const {
-  const TXmlDocument* Doc = Document();
-  if (Doc && Doc->NodeClosingStyle() != ncDefault) return Doc->NodeClosingStyle();
-  return FNodeClosingStyle;
+  const TNodeClosingStyle DocumentStyle = Settings().NodeClosingStyle;
+  return DocumentStyle != ncDefault ? DocumentStyle : FNodeClosingStyle;
 }
 
 void TContainerNode::Clear() {
@@ -91,11 +89,11 @@ void TContainerNode::Clear() {
 }
 
 void TContainerNode::CheckSameDocument(const TXmlNode& ANode) const {
-  if (ANode.Document() != Document()) throw EXmlError("XML owner is not assigned");
+  if (&ANode.Context() != &Context()) throw EXmlError("XML owner is not assigned");
 }
 
 void TContainerNode::AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute) {
-  if (!AAttribute || AAttribute->Document() != Document()) {
+  if (!AAttribute || &AAttribute->Context() != &Context()) {
     DoDebugOut(this, wsFail, "XML owner is not assigned");
     return;
   }
@@ -203,13 +201,17 @@ void TContainerNode::CopyFields(const TXmlNode& ASource) {
 
 // --- TElement ---
 
-Utf8String TElement::Value() const {
-  if (FValueIndex < 0 || FValueIndex >= FNodes.Count()) return Utf8String();
+std::string_view TElement::ValueView(Utf8String& AScratch) const {
+  if (FValueIndex < 0 || FValueIndex >= FNodes.Count()) return {};
   const TXmlNode* Child = FNodes.Items(FValueIndex);
-  if (Child->ElementType() != xeCData) return Child->Value();
+  const std::string_view Text = Child->ValueView(AScratch);
+  if (Child->ElementType() != xeCData) return Text;
   // A CDATA section gives its text untouched; the element applies the line ends itself so
   // that its value reads the same whichever kind of text child carries it.
-  return xmlApplyEolStyle(Child->Value(), GetEolStyle());
+  const TEolStyle Style = GetEolStyle();
+  if (Style == esLF || Text.find('\n') == std::string_view::npos) return Text;
+  AScratch = xmlApplyEolStyle(Text, Style);
+  return AScratch;
 }
 
 void TElement::SetValue(const Utf8String& AValue) {
@@ -221,7 +223,7 @@ void TElement::SetValue(const Utf8String& AValue) {
     FNodes.Items(FValueIndex)->SetValue(AValue);
     return;
   }
-  auto Text = std::make_unique<TCharData>(Document());
+  auto Text = std::make_unique<TCharData>(&Context());
   Text->SetValue(AValue);
   const int32_t Index = FDirectNodeCount;
   NodeInsert(Index, std::move(Text));

@@ -29,6 +29,7 @@ class TContainerNode : public TXmlNode {
   TXmlNode* Elements(int32_t Index) const override;
   int32_t NodeCount() const override { return FNodes.Count(); }
   int32_t AttributeCount() const override;
+  using TXmlNode::Nodes;
   TXmlNode* Nodes(int32_t Index) const override { return FNodes.Items(Index); }
   // The child that carries the value, -1 when there is none.
   int32_t ValueIndex() const { return FValueIndex; }
@@ -107,10 +108,10 @@ class TElement : public TContainerNode {
   TElement* AsElement() override { return this; }
   TElementType ElementType() const override { return xeElement; }
 
-  Utf8String Name() const override { return GetString(FNameID); }
+  std::string_view NameView() const override { return GetStringView(FNameID); }
   void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
   // The value of the text child at the value index, with the document's line ends.
-  Utf8String Value() const override;
+  std::string_view ValueView(Utf8String& AScratch) const override;
   // Writes the text child at the value index, creating it right after the start tag when
   // missing; the empty value removes it.
   void SetValue(const Utf8String& AValue) override;
@@ -145,7 +146,7 @@ class TDeclaration : public TContainerNode {
   const char* ClassName() const override { return "TDeclaration"; }
   TNodeClass ClassType() const override { return NodeClassOf<TDeclaration>(); }
   TElementType ElementType() const override { return xeDeclaration; }
-  Utf8String Name() const override { return "xml"; }
+  std::string_view NameView() const override { return "xml"; }
 
   Utf8String Version() const { return AttributeValueByName("version"); }
   void SetVersion(const Utf8String& AValue) { SetAttributeValueByName("version", AValue); }
@@ -167,7 +168,7 @@ class TStyleSheet : public TDeclaration {
   const char* ClassName() const override { return "TStyleSheet"; }
   TNodeClass ClassType() const override { return NodeClassOf<TStyleSheet>(); }
   TElementType ElementType() const override { return xeStylesheet; }
-  Utf8String Name() const override { return "xml-stylesheet"; }
+  std::string_view NameView() const override { return "xml-stylesheet"; }
 
  protected:
   void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;

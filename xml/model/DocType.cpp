@@ -1,6 +1,6 @@
 #include "xml/model/DocType.h"
 
-#include "xml/document/XmlDocument.h"
+#include "xml/text/Streams.h"
 
 namespace xml {
 

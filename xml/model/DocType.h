@@ -17,7 +17,7 @@ class TDocType : public TContainerNode {
   TNodeClass ClassType() const override { return NodeClassOf<TDocType>(); }
   TElementType ElementType() const override { return xeDocType; }
 
-  Utf8String Name() const override { return GetString(FNameID); }
+  std::string_view NameView() const override { return GetStringView(FNameID); }
   void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
 
   // The keyword of the external identifier: "SYSTEM", "PUBLIC" or empty.
@@ -53,7 +53,10 @@ class TDtdElement : public TElement {
   TElementType ElementType() const override { return xeDtdElement; }
 
   // The markup of the body: what the children write, in order.
-  Utf8String Value() const override { return Content(); }
+  std::string_view ValueView(Utf8String& AScratch) const override {
+    AScratch = Content();
+    return AScratch;
+  }
   void WriteContent(TStream& S) const override;
   // Reads the declared name and then the body.
   TXmlNode* ParseStream(TXmlParser& P) override;

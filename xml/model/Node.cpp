@@ -1,21 +1,28 @@
 #include "xml/model/Node.h"
 
+#include <atomic>
 #include <typeinfo>
 
-#include "xml/document/XmlDocument.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
+#include "xml/text/StringTable.h"
 
 namespace xml {
 
 namespace {
 
-TXmlDocument* RequireDocument(TComponent* AOwner) {
-  // Every node of a parse asks this; the exact class is the rule and is told apart quickly.
-  if (AOwner && typeid(*AOwner) == typeid(TXmlDocument)) return static_cast<TXmlDocument*>(AOwner);
-  auto* Document = dynamic_cast<TXmlDocument*>(AOwner);
-  if (!Document) throw EXmlError("XML owner is not assigned");
-  return Document;
+TNodeContext* RequireContext(TComponent* AOwner) {
+  if (!AOwner) throw EXmlError("XML owner is not assigned");
+  // Every node of a parse asks this, always of the same class of document: a class found to be
+  // a context once is told apart by its type alone from then on.
+  static std::atomic<const std::type_info*> KnownContextClass{nullptr};
+  const std::type_info& Class = typeid(*AOwner);
+  const std::type_info* Known = KnownContextClass.load(std::memory_order_relaxed);
+  if (Known && *Known == Class) return static_cast<TNodeContext*>(AOwner);
+  auto* Context = dynamic_cast<TNodeContext*>(AOwner);
+  if (!Context) throw EXmlError("XML owner is not assigned");
+  KnownContextClass.store(&Class, std::memory_order_relaxed);
+  return Context;
 }
 
 }  // namespace
@@ -24,7 +31,7 @@ bool xmlNamesMatch(std::string_view A, std::string_view B) {
   return A == B || xmlUtf8CompareText(A, B) == 0;
 }
 
-TXmlNode::TXmlNode(TComponent* AOwner) : TDebugPersistent(RequireDocument(AOwner)) {}
+TXmlNode::TXmlNode(TComponent* AOwner) : TDebugPersistent(RequireContext(AOwner)) {}
 
 UnicodeString TXmlNode::Utf8ToWide(const Utf8String& S) {
   return xmlUtf8ToUtf16(S);
@@ -34,18 +41,18 @@ Utf8String TXmlNode::WideToUtf8(const UnicodeString& W) {
   return xmlUtf16ToUtf8(W);
 }
 
-TXmlDocument* TXmlNode::Document() const {
-  return static_cast<TXmlDocument*>(FOwner);
-}
-
 // --- names, values and text ---
 
-Utf8String TXmlNode::Name() const {
-  return Utf8String();
+Utf8String TXmlNode::Value() const {
+  Utf8String Scratch;
+  const std::string_view View = ValueView(Scratch);
+  // Built in the scratch string: it is the value already.
+  if (View.data() == Scratch.data() && View.size() == Scratch.size()) return Scratch;
+  return Utf8String(View);
 }
 
-Utf8String TXmlNode::Value() const {
-  return Utf8String();
+std::string_view TXmlNode::ValueView(Utf8String& /*AScratch*/) const {
+  return {};
 }
 
 void TXmlNode::SetName(const Utf8String& /*AValue*/) {
@@ -64,62 +71,24 @@ Utf8String TXmlNode::Content() const {
 
 void TXmlNode::WriteContent(TStream& /*S*/) const {}
 
-Utf8String TXmlNode::GetString(int32_t ID) const {
-  const TXmlDocument* Doc = Document();
-  if (!Doc || !Doc->SymbolTable()) return Utf8String();
-  return Doc->SymbolTable()->GetString(ID);
-}
-
 std::string_view TXmlNode::GetStringView(int32_t ID) const {
-  const TXmlDocument* Doc = Document();
-  if (!Doc || !Doc->SymbolTable()) return std::string_view();
-  return Doc->SymbolTable()->GetStringView(ID);
+  TSymbolTable* Table = Context().SymbolTable();
+  return Table ? Table->GetStringView(ID) : std::string_view();
 }
 
 int32_t TXmlNode::AddString(std::string_view S) const {
-  const TXmlDocument* Doc = Document();
-  if (!Doc || !Doc->SymbolTable()) return 0;
-  return Doc->SymbolTable()->AddString(S);
-}
-
-// --- settings and notifications through the document ---
-
-TXmlFormatType TXmlNode::GetXmlFormat() const {
-  return Document() ? Document()->XmlFormat() : xfPreserve;
-}
-
-TEolStyle TXmlNode::GetEolStyle() const {
-  return Document() ? Document()->EolStyle() : esCRLF;
-}
-
-bool TXmlNode::GetPreserveWhiteSpace() const {
-  return Document() ? Document()->PreserveWhiteSpace() : true;
-}
-
-bool TXmlNode::GetWriteOnDefault() const {
-  return Document() ? Document()->WriteOnDefault() : false;
-}
-
-void TXmlNode::DoNodeNew(TXmlNode* ANode) const {
-  if (Document()) Document()->NotifyNodeNew(ANode);
-}
-
-void TXmlNode::DoNodeLoaded(TXmlNode* ANode) const {
-  if (Document()) Document()->NotifyNodeLoaded(ANode);
-}
-
-void TXmlNode::DoProgress(int64_t Position) const {
-  if (Document()) Document()->ReportProgress(Position);
+  TSymbolTable* Table = Context().SymbolTable();
+  return Table ? Table->AddString(S) : 0;
 }
 
 // --- layout services ---
 
 Utf8String TXmlNode::GetIndent() const {
-  if (!Document() || GetXmlFormat() != xfReadable) return Utf8String();
-  const Utf8String& Unit = Document()->IndentString();
+  if (GetXmlFormat() != xfReadable) return Utf8String();
+  const Utf8String& Unit = Settings().IndentString;
   const int32_t Depth = TreeDepth();
   Utf8String Result;
-  Result.reserve(Unit.size() * Depth);
+  Result.reserve(Unit.size() * static_cast<size_t>(Depth));
   for (int32_t I = 0; I < Depth; ++I) Result += Unit;
   return Result;
 }
@@ -129,14 +98,7 @@ Utf8String TXmlNode::GetEndOfLine() const {
 }
 
 Utf8String TXmlNode::GetEolString() const {
-  switch (GetEolStyle()) {
-    case esCRLF:
-      return "\r\n";
-    case esCR:
-      return "\r";
-    default:
-      return "\n";
-  }
+  return Utf8String(xmlEolString(GetEolStyle()));
 }
 
 // --- position in the tree ---
@@ -158,7 +120,7 @@ Utf8String TXmlNode::FullPath() const {
   Utf8String Result;
   for (auto It = Chain.rbegin(); It != Chain.rend(); ++It) {
     Result += '/';
-    Result += (*It)->Name();
+    Result += (*It)->NameView();
   }
   return Result;
 }
@@ -224,7 +186,7 @@ void TXmlNode::NodeRemove(TXmlNode* ANode) {
 // --- generic attribute and child operations over the child list ---
 
 void TXmlNode::AttributeAdd(const Utf8String& AName, const Utf8String& AValue) {
-  auto Attribute = std::make_unique<TAttribute>(Document());
+  auto Attribute = std::make_unique<TAttribute>(&Context());
   Attribute->SetName(AName);
   Attribute->SetValue(AValue);
   AttributeAdd(std::move(Attribute));
@@ -254,7 +216,7 @@ Utf8String TXmlNode::AttributeName(int32_t Index) const {
 TAttribute* TXmlNode::AttributeByName(const Utf8String& AName) const {
   for (int32_t I = 0, N = NodeCount(); I < N; ++I)
     if (TAttribute* Attribute = Nodes(I)->AsAttribute())
-      if (xmlNamesMatch(Attribute->Name(), AName)) return Attribute;
+      if (xmlNamesMatch(Attribute->NameView(), AName)) return Attribute;
   return nullptr;
 }
 
@@ -266,7 +228,7 @@ Utf8String TXmlNode::AttributeValueByName(const Utf8String& AName) const {
 void TXmlNode::SetAttributeValueByName(const Utf8String& AName, const Utf8String& AValue) {
   TAttribute* Attribute = AttributeByName(AName);
   if (!Attribute) {
-    auto Created = std::make_unique<TAttribute>(Document());
+    auto Created = std::make_unique<TAttribute>(&Context());
     Created->SetName(AName);
     Attribute = Created.get();
     // A new attribute goes after the direct nodes, where the writer looks for attributes; at
@@ -301,7 +263,7 @@ void TXmlNode::ElementsClear() {
 TXmlNode* TXmlNode::NodeNew(const Utf8String& AName) {
   const TNodeClass Class = cNodeClass[ElementType()];
   if (!Class) return nullptr;
-  std::unique_ptr<TXmlNode> Node = Class(Document());
+  std::unique_ptr<TXmlNode> Node = Class(&Context());
   Node->SetName(AName);
   TXmlNode* Result = Node.get();
   NodeAdd(std::move(Node));
@@ -311,7 +273,7 @@ TXmlNode* TXmlNode::NodeNew(const Utf8String& AName) {
 TXmlNode* TXmlNode::NodeNewAtIndex(int32_t Index, const Utf8String& AName) {
   const TNodeClass Class = cNodeClass[ElementType()];
   if (!Class) return nullptr;
-  std::unique_ptr<TXmlNode> Node = Class(Document());
+  std::unique_ptr<TXmlNode> Node = Class(&Context());
   Node->SetName(AName);
   TXmlNode* Result = Node.get();
   NodeInsert(Index, std::move(Node));

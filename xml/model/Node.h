@@ -4,18 +4,24 @@
 // do with the library's fixed messages; the container classes implement the child operations.
 //
 // A node belongs to one document for its whole life: it keeps its name and value as symbol
-// identifiers of that document's table and reads its settings from it. Whoever owns a node holds
-// it in a std::unique_ptr: a container owns its children, the document its root nodes.
+// identifiers of that document's table and reads its settings from it, all through the document's
+// TNodeContext (NodeContext.h). Whoever owns a node holds it in a std::unique_ptr: a container
+// owns its children, the document its root nodes.
+//
+// Reading without copies: NameView() and ValueView() give the text in place where it is stored
+// as it reads; Nodes() and Attributes() are ranges for range-for; Visit() walks a subtree with
+// enter and leave callbacks (TreeWalk.h), without recursion.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "xml/debug/Debug.h"
 #include "xml/debug/Errors.h"
-#include "xml/document/Settings.h"
+#include "xml/model/NodeContext.h"
 #include "xml/model/NodePool.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/text/Types.h"
@@ -23,6 +29,7 @@
 namespace xml {
 
 class TStream;
+class TByteSink;
 class TXmlDocument;
 class TContainerNode;
 class TElement;
@@ -30,10 +37,15 @@ class TAttribute;
 class TCharData;
 class TMarkupWriter;
 class TXmlParser;
+class TNodeVisitor;
+template <class TItem>
+class TChildRange;
+using TNodeRange = TChildRange<TXmlNode>;
+using TAttributeRange = TChildRange<TAttribute>;
 
 class TXmlNode : public TDebugPersistent {
  public:
-  // Raises EXmlError "XML owner is not assigned" unless AOwner is a TXmlDocument.
+  // Raises EXmlError "XML owner is not assigned" unless AOwner is a document (a TNodeContext).
   explicit TXmlNode(TComponent* AOwner);
   ~TXmlNode() override = default;
   TXmlNode(const TXmlNode&) = delete;
@@ -62,14 +74,23 @@ class TXmlNode : public TDebugPersistent {
   // Also turns CR LF and lone CR into LF.
   static Utf8String WideToUtf8(const UnicodeString& W);
 
+  // The document this node belongs to: its services to the node, and the document itself (nil
+  // when the context is not a TXmlDocument; defined with the document class).
+  TNodeContext& Context() const { return *static_cast<TNodeContext*>(FOwner); }
   TXmlDocument* Document() const;
   TXmlNode* Parent() const { return FParent; }
   // The class reference of this node's own class.
   virtual TNodeClass ClassType() const = 0;
 
   // Name and value. Values read unescaped and with the document's line ends; writing escapes.
-  virtual Utf8String Name() const;
-  virtual Utf8String Value() const;
+  Utf8String Name() const { return Utf8String(NameView()); }
+  Utf8String Value() const;
+  // The name without a copy: valid until the name changes or the document is cleared or loaded.
+  virtual std::string_view NameView() const { return {}; }
+  // The value without a copy where the stored text reads as it stands (no references to
+  // resolve, no line ends to convert); otherwise the value is built in AScratch. The view is
+  // valid as long as the name's view and, when it points there, AScratch.
+  virtual std::string_view ValueView(Utf8String& AScratch) const;
   virtual void SetName(const Utf8String& AValue);
   virtual void SetValue(const Utf8String& AValue);
   UnicodeString NameUnicode() const { return Utf8ToWide(Name()); }
@@ -93,11 +114,11 @@ class TXmlNode : public TDebugPersistent {
   virtual int32_t AttributeCount() const;
   virtual TXmlNode* Nodes(int32_t Index) const;
 
-  // Layout services of the writer: the indentation for this node's depth (readable layout
+  // Layout as the writer applies it: the indentation for this node's depth (readable layout
   // only), the line end after markup (readable layout only), and the line end of the style.
-  virtual Utf8String GetIndent() const;
-  virtual Utf8String GetEndOfLine() const;
-  virtual Utf8String GetEolString() const;
+  Utf8String GetIndent() const;
+  Utf8String GetEndOfLine() const;
+  Utf8String GetEolString() const;
 
   virtual int32_t NodeIndexByName(const Utf8String& AName) const;
   // NodeFindOrCreate(AName), then its Value.
@@ -107,10 +128,12 @@ class TXmlNode : public TDebugPersistent {
   // node's document. Raises "CopyFrom can only be used with TXmlNode descendants" for nil.
   // Only state that ANode's class shares with this node's class is copied.
   virtual void CopyFrom(const TXmlNode* ANode);
-  // Writes the node's markup, laid out for its depth in the tree, as UTF-8 to S with plain
-  // Write calls; a node that has none writes nothing. Each class supplies its markup through
-  // WriteMarkup.
+  // Writes the node's markup, laid out for its depth in the tree, as UTF-8 to S; a node that has
+  // none writes nothing. Each class supplies its markup through WriteMarkup. A short write
+  // raises EWriteError.
   virtual void WriteStream(TStream& S) const;
+  // The same into a sink (the encoding writer of a save).
+  void WriteTo(TByteSink& ASink) const;
   // The markup WriteStream writes, as a UTF-8 string.
   Utf8String WriteToString() const;
   // Reads the rest of this node from P, just after its opening markup, and returns the node
@@ -150,8 +173,12 @@ class TXmlNode : public TDebugPersistent {
   virtual TXmlNode* NodeNewAtIndex(int32_t Index, const Utf8String& AName);
   virtual void NodesClear();
 
-  // Attributes among the children, counted over the whole child list.
+  // The children for range-for: for (TXmlNode* Child : Node->Nodes()) ...
+  TNodeRange Nodes() const;
+  // Attributes among the children, counted over the whole child list; Attributes() for
+  // range-for.
   TAttribute* Attributes(int32_t Index) const;
+  TAttributeRange Attributes() const;
   Utf8String AttributeName(int32_t Index) const;
   TAttribute* AttributeByName(const Utf8String& AName) const;
   Utf8String AttributeValueByName(const Utf8String& AName) const;
@@ -177,6 +204,10 @@ class TXmlNode : public TDebugPersistent {
   // Sorts the children with Compare, or by name when it is empty. The direct nodes and the
   // content are sorted each within their own range, so attributes stay inside the tag.
   void SortChildNodes(const TXmlNodeCompareFunction& Compare = nullptr);
+
+  // Calls AVisitor.Enter for this node and each descendant in document order, and Leave once
+  // a node's descendants are done (TreeWalk.h).
+  void Visit(TNodeVisitor& AVisitor);
 
   // Position in the tree. Root-level nodes have depth 0 and no index in a parent.
   int32_t TreeDepth() const;
@@ -204,20 +235,21 @@ class TXmlNode : public TDebugPersistent {
 
  protected:
   // The document's symbol table: text of an identifier, identifier of a text (0 for empty).
-  Utf8String GetString(int32_t ID) const;
+  Utf8String GetString(int32_t ID) const { return Utf8String(GetStringView(ID)); }
   std::string_view GetStringView(int32_t ID) const;
   int32_t AddString(std::string_view S) const;
 
-  // Settings of the document, with the document defaults when there is none.
-  TXmlFormatType GetXmlFormat() const;
-  TEolStyle GetEolStyle() const;
-  bool GetPreserveWhiteSpace() const;
-  bool GetWriteOnDefault() const;
+  // Settings of the document.
+  const TXmlSettings& Settings() const { return Context().Settings(); }
+  TXmlFormatType GetXmlFormat() const { return Settings().XmlFormat; }
+  TEolStyle GetEolStyle() const { return Settings().EolStyle; }
+  bool GetPreserveWhiteSpace() const { return Settings().XmlFormat == xfPreserve; }
+  bool GetWriteOnDefault() const { return Settings().WriteOnDefault; }
 
-  // Notifications of the document; nothing happens without document or handler.
-  void DoNodeNew(TXmlNode* ANode) const;
-  void DoNodeLoaded(TXmlNode* ANode) const;
-  void DoProgress(int64_t Position) const;
+  // Notifications of the document; nothing happens without a handler.
+  void DoNodeNew(TXmlNode* ANode) const { Context().NotifyNodeNew(ANode); }
+  void DoNodeLoaded(TXmlNode* ANode) const { Context().NotifyNodeLoaded(ANode); }
+  void DoProgress(int64_t Position) const { Context().ReportProgress(Position); }
 
   // Copies the state of this class (and its bases) from ASource, not the children. Each class
   // copies only when ASource is of its own class.
@@ -237,6 +269,55 @@ class TXmlNode : public TDebugPersistent {
 // Two UTF-8 names match when they are equal under the case-insensitive comparison of their
 // UTF-16 forms (xmlUtf8CompareText); equal bytes always match.
 bool xmlNamesMatch(std::string_view A, std::string_view B);
+
+// The children of a node for range-for, in order: all of them (TNodeRange) or the attributes
+// among them (TAttributeRange). The range reads the children as it goes: a loop may change the
+// values of the children it is given, not which children there are.
+template <class TItem>
+class TChildRange {
+ public:
+  class TIterator {
+   public:
+    TIterator(const TXmlNode* ANode, int32_t AIndex) : FNode(ANode), FIndex(AIndex) { Settle(); }
+    TItem* operator*() const { return Item(FNode->Nodes(FIndex)); }
+    TIterator& operator++() {
+      ++FIndex;
+      Settle();
+      return *this;
+    }
+    bool operator!=(const TIterator& AOther) const { return FIndex != AOther.FIndex; }
+
+   private:
+    static TItem* Item(TXmlNode* ANode) {
+      if constexpr (std::is_same_v<TItem, TXmlNode>)
+        return ANode;
+      else
+        return ANode->AsAttribute();
+    }
+    // Moves on to the next child that is an item, or to the end.
+    void Settle() {
+      for (const int32_t Count = FNode->NodeCount(); FIndex < Count; ++FIndex)
+        if (Item(FNode->Nodes(FIndex))) return;
+    }
+    const TXmlNode* FNode;
+    int32_t FIndex;
+  };
+
+  explicit TChildRange(const TXmlNode& ANode) : FNode(&ANode) {}
+  TIterator begin() const { return TIterator(FNode, 0); }
+  TIterator end() const { return TIterator(FNode, FNode->NodeCount()); }
+
+ private:
+  const TXmlNode* FNode;
+};
+
+inline TNodeRange TXmlNode::Nodes() const {
+  return TNodeRange(*this);
+}
+
+inline TAttributeRange TXmlNode::Attributes() const {
+  return TAttributeRange(*this);
+}
 
 template <class T>
 std::unique_ptr<T> TXmlNode::CreateWithName(TComponent* AOwner, const Utf8String& AName) {

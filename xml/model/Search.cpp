@@ -75,7 +75,7 @@ void ForEachMatch(const TXmlNode& AStart, const Utf8String& NodeName, TOnMatch A
         continue;
       }
       const TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-      if (xmlNamesMatch(Child->Name(), NodeName) && !AOnMatch(Child)) return;
+      if (xmlNamesMatch(Child->NameView(), NodeName) && !AOnMatch(Child)) return;
       if (Child->NodeCount() > 0) Frames.push_back({Child, 0, 0, {}});
     }
     return;
@@ -96,7 +96,7 @@ void ForEachMatch(const TXmlNode& AStart, const Utf8String& NodeName, TOnMatch A
     const TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
     Path.resize(Frame.PathLength);
     Path += '/';
-    Path += Child->Name();
+    Path += Child->NameView();
     TPathCount Count = Frame.Count;
     Count.Settle(Path);
     if (Count.Settled > Wanted) continue;  // neither the child nor its descendants can match
@@ -109,7 +109,7 @@ void ForEachMatch(const TXmlNode& AStart, const Utf8String& NodeName, TOnMatch A
 
 TXmlNode* TXmlNode::NodeByName(const Utf8String& AName) const {
   for (int32_t I = 0, N = NodeCount(); I < N; ++I)
-    if (xmlNamesMatch(Nodes(I)->Name(), AName)) return Nodes(I);
+    if (xmlNamesMatch(Nodes(I)->NameView(), AName)) return Nodes(I);
   return nullptr;
 }
 
@@ -117,25 +117,25 @@ void TXmlNode::NodesByName(const Utf8String& AName, TNodeRefList* AList) const {
   if (!AList) return;
   AList->clear();
   for (int32_t I = 0, N = NodeCount(); I < N; ++I)
-    if (xmlNamesMatch(Nodes(I)->Name(), AName)) AList->push_back(Nodes(I));
+    if (xmlNamesMatch(Nodes(I)->NameView(), AName)) AList->push_back(Nodes(I));
 }
 
 int32_t TXmlNode::NodeIndexByName(const Utf8String& AName) const {
   for (int32_t I = 0, N = NodeCount(); I < N; ++I)
-    if (xmlNamesMatch(Nodes(I)->Name(), AName)) return I;
+    if (xmlNamesMatch(Nodes(I)->NameView(), AName)) return I;
   return -1;
 }
 
 int32_t TXmlNode::AttributeIndexByName(const Utf8String& AName) const {
   for (int32_t I = 0, N = DirectNodeCount(); I < N; ++I)
-    if (xmlNamesMatch(Nodes(I)->Name(), AName)) return I;
+    if (xmlNamesMatch(Nodes(I)->NameView(), AName)) return I;
   return -1;
 }
 
 bool TXmlNode::HasAttribute(const Utf8String& AName) const {
   for (int32_t I = 0, N = NodeCount(); I < N; ++I)
     if (const TAttribute* Attribute = Nodes(I)->AsAttribute())
-      if (Attribute->Name() == AName) return true;
+      if (Attribute->NameView() == AName) return true;
   return false;
 }
 
@@ -164,6 +164,7 @@ TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8S
     int32_t Next;
   };
   std::vector<TFrame> Frames{{this, 0}};
+  Utf8String Scratch;
   while (!Frames.empty()) {
     TFrame& Frame = Frames.back();
     if (Frame.Next >= Frame.Node->NodeCount()) {
@@ -171,9 +172,12 @@ TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8S
       continue;
     }
     TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-    if (xmlNamesMatch(Child->Name(), NodeName) && Child->HasAttribute(AttribName) &&
-        xmlNamesMatch(Child->AttributeValueByName(AttribName), AttribValue))
-      return Child;
+    if (xmlNamesMatch(Child->NameView(), NodeName) && Child->HasAttribute(AttribName)) {
+      const TAttribute* Attribute = Child->AttributeByName(AttribName);
+      if (xmlNamesMatch(Attribute ? Attribute->ValueView(Scratch) : std::string_view(),
+                        AttribValue))
+        return Child;
+    }
     if (ShouldRecurse && Child->NodeCount() > 0) Frames.push_back({Child, 0});
   }
   return nullptr;
@@ -190,7 +194,7 @@ void TXmlNode::SortChildNodes(const TXmlNodeCompareFunction& Compare) {
   auto CompareAt = [this, &Compare](int32_t I, int32_t J) -> int32_t {
     TXmlNode* A = Nodes(I);
     TXmlNode* B = Nodes(J);
-    return Compare ? Compare(A, B) : xmlUtf8CompareText(A->Name(), B->Name());
+    return Compare ? Compare(A, B) : xmlUtf8CompareText(A->NameView(), B->NameView());
   };
   // A quicksort that moves nodes only by NodeExchange; the pending ranges are kept on a stack
   // and taken in the order of the nested form (left part first). The scans are bounded by the

@@ -4,9 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "xml/document/XmlDocument.h"
+#include "xml/model/CharData.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
+#include "xml/reading/SingleTagNames.h"
 #include "xml/reading/XmlParser.h"
 
 namespace xml {
@@ -35,7 +36,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
     TElementTypes Allowed;
   };
   std::vector<TOpen> Open;
-  TXmlDocument* Doc = AFirst.Document();
+  const TNodeContext& Context = AFirst.Context();
 
   TElement* Starting = nullptr;  // an element whose start tag is to be read next
   if (AFirstNeedsStartTag)
@@ -84,7 +85,7 @@ TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTyp
         LoopResult = Returned;
       } else {
         Parent.DoNodeLoaded(Finished);
-        if (!Doc->AbortParsing()) break;  // the parent reads on
+        if (!Context.AbortParsing()) break;  // the parent reads on
       }
       Open.pop_back();
       if (Open.empty() && !AFirstNeedsStartTag) return LoopResult;
@@ -148,7 +149,7 @@ TContentParser::TStep TContentParser::ReadChild(TContainerNode& AContainer,
     AOut = ReadEndTag(AContainer, P);
     return TStep::End;
   }
-  std::unique_ptr<TXmlNode> Created = cNodeClass[Kind](AContainer.Document());
+  std::unique_ptr<TXmlNode> Created = cNodeClass[Kind](&AContainer.Context());
   TXmlNode* Child = Created.get();
   const int32_t Index = AContainer.NodeAdd(std::move(Created));
   // An element announces itself once its name is known, in its start tag.
@@ -167,7 +168,7 @@ TContentParser::TStep TContentParser::ReadChild(TContainerNode& AContainer,
   AContainer.DoNodeLoaded(Child);
   // The end of the stream is not a reason to stop here: the next turn reports it. Content that
   // ends right after a child is as unfinished as content that ends in a text.
-  if (AContainer.Document()->AbortParsing()) return TStep::End;
+  if (AContainer.Context().AbortParsing()) return TStep::End;
   return TStep::Next;
 }
 
@@ -189,8 +190,8 @@ TXmlNode* TContentParser::ReadEndTag(TContainerNode& AContainer, TXmlParser& P) 
         &AContainer, wsWarn,
         FormatMessage("begin and end tag mismatch: \"%s\" and \"%s\" at line %d (pos %d)",
                       AContainer.Name(), EndName, P.LineNumber(), P.Position()));
-    if (AContainer.Document()->FixStructuralErrors())
-      Result = RepairMismatchedEndTag(AContainer, Utf8String(EndName));
+    if (AContainer.Settings().FixStructuralErrors)
+      Result = RepairMismatchedEndTag(AContainer, Utf8String(EndName), P.SingleTagNames());
   }
   // The list is complete: a large document should not keep the spare room of its lists.
   AContainer.FNodes.Pack();
@@ -198,10 +199,8 @@ TXmlNode* TContentParser::ReadEndTag(TContainerNode& AContainer, TXmlParser& P) 
 }
 
 TXmlNode* TContentParser::RepairMismatchedEndTag(TContainerNode& AElement,
-                                                 const Utf8String& EndName) {
-  // The record exists while a repairing document parse runs; a fragment parsed on its own has
-  // no closing pass that would use it.
-  TSingleTagNames* SingleTags = AElement.Document()->SingleTagNames();
+                                                 const Utf8String& EndName,
+                                                 TSingleTagNames* SingleTags) {
   const Utf8String ElementName = AElement.Name();
   for (int32_t Level = 0;; ++Level) {
     TXmlNode* Parent = AElement.Parent();

@@ -4,7 +4,7 @@
 // recognised.
 #include <memory>
 
-#include "xml/document/XmlDocument.h"
+#include "xml/model/DocType.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
 #include "xml/reading/XmlParser.h"
@@ -72,7 +72,7 @@ void TDocType::ParseIntermediateData(TXmlParser& P) {
     bool Read = false;
     const char C = detail::ReadNonBlank(P, Blanks, Read);
     if (GetPreserveWhiteSpace() && !Blanks.empty() && Blanks != " ") {
-      auto Blank = std::make_unique<TWhiteSpace>(Document());
+      auto Blank = std::make_unique<TWhiteSpace>(&Context());
       Blank->SetCoreValue(Blanks);
       NodeAdd(std::move(Blank));
     }
@@ -91,7 +91,7 @@ TXmlNode* TDtdElement::ParseStream(TXmlParser& P) {
 }
 
 void TDtdElement::ParseContent(TXmlParser& P) {
-  auto Created = std::make_unique<TCharData>(Document());
+  auto Created = std::make_unique<TCharData>(&Context());
   TCharData* Body = Created.get();
   NodeAdd(std::move(Created));
   DoNodeNew(Body);

@@ -4,7 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "xml/document/XmlDocument.h"
+#include "xml/model/CharData.h"
+#include "xml/model/Containers.h"
 #include "xml/reading/ContentParser.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
@@ -45,7 +46,7 @@ char TContainerNode::ParseAttributeList(TXmlParser& P) {
     if (IsNonDefaultBlankRun(Blanks)) {
       ReportNonDefaultBlanks(*this, P);
       if (GetPreserveWhiteSpace()) {
-        auto Blank = std::make_unique<TWhiteSpace>(Document());
+        auto Blank = std::make_unique<TWhiteSpace>(&Context());
         TWhiteSpace* Added = Blank.get();
         NodeAdd(std::move(Blank));
         ++FDirectNodeCount;
@@ -59,7 +60,7 @@ char TContainerNode::ParseAttributeList(TXmlParser& P) {
       continue;
     }
     P.MoveBack();  // the byte starts the attribute's name
-    auto Created = std::make_unique<TAttribute>(Document());
+    auto Created = std::make_unique<TAttribute>(&Context());
     TAttribute* Attribute = Created.get();
     AttributeAdd(std::move(Created));
     DoNodeNew(Attribute);
@@ -77,7 +78,7 @@ char TContainerNode::ParseQuotedTextList(TXmlParser& P) {
     if (C == '!' || C == '/' || C == '>') return C;
     if (!Read) return 0;
     P.MoveBack();
-    auto Created = std::make_unique<TQuotedText>(Document());
+    auto Created = std::make_unique<TQuotedText>(&Context());
     TQuotedText* Literal = Created.get();
     NodeAdd(std::move(Created));
     DoNodeNew(Literal);
@@ -94,13 +95,13 @@ void TElement::ParseIntermediateData(TXmlParser& P) {
   // Blank-only text is all leading blanks.
   const size_t LeadingLength = Core.empty() ? Text.size() : size_t(Core.data() - Text.data());
   auto AddBlanks = [this](std::string_view ABlanks) {
-    auto Blank = std::make_unique<TWhiteSpace>(Document());
+    auto Blank = std::make_unique<TWhiteSpace>(&Context());
     Blank->SetStoredText(ABlanks);
     NodeAdd(std::move(Blank));
   };
   if (Preserve && LeadingLength > 0) AddBlanks(Text.substr(0, LeadingLength));
   if (!Core.empty()) {
-    auto Created = std::make_unique<TCharData>(Document());
+    auto Created = std::make_unique<TCharData>(&Context());
     TCharData* CharData = Created.get();
     CharData->SetStoredText(Core);
     const int32_t Index = NodeAdd(std::move(Created));
@@ -128,7 +129,7 @@ TXmlNode* TQuotedText::ParseStream(TXmlParser& P) {
     FQuoteStyle = qsApos;
   } else {
     DoDebugOut(this, wsWarn, FormatMessage("quote char expected at pos %d", P.Position()));
-    if (!Document()->FixStructuralErrors()) return this;
+    if (!Settings().FixStructuralErrors) return this;
     // Taken as an unquoted value that runs to the next space.
     if (Read) P.MoveBack();
     Quote = ' ';

@@ -1,6 +1,7 @@
 // Reading the markup that holds no elements: the XML declaration and the style-sheet
 // instruction, comments, CDATA sections and processing instructions.
-#include "xml/document/XmlDocument.h"
+#include "xml/model/CharData.h"
+#include "xml/model/Containers.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
 #include "xml/reading/XmlParser.h"

@@ -9,31 +9,11 @@
 namespace xml {
 namespace {
 
-// A UTF-16 unit cut by a chunk's end plus the first half of a surrogate pair before it.
-constexpr size_t cMaxHeldBack = 3;
 // Bytes needed to recognise any row of cBomInfo.
 constexpr size_t cBomProbeSize = 5;
 
 char AsciiLower(char C) {
   return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
-}
-
-bool IsHighSurrogate(char16_t U) {
-  return U >= 0xD800 && U <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t U) {
-  return U >= 0xDC00 && U <= 0xDFFF;
-}
-
-char16_t UnitAt(const char* P, bool ABigEndian) {
-  const auto* B = reinterpret_cast<const uint8_t*>(P);
-  return ABigEndian ? static_cast<char16_t>((B[0] << 8) | B[1])
-                    : static_cast<char16_t>(B[0] | (B[1] << 8));
-}
-
-Utf8String CharsetName(TStringEncoding AEncoding) {
-  return AEncoding < cStringEncodingCharsets.size() ? Utf8String(cStringEncodingCharsets[AEncoding])
-                                                    : "encoding " + std::to_string(AEncoding);
 }
 
 // Counts LF bytes eight at a time: a byte lane of Sum gets 1 for each LF in that lane, and up to
@@ -123,31 +103,21 @@ void TXmlParser::ReadBOM() {
   }
   FBomInfo = *Match;
   FEncoding = Match->Encoding;
-  if (FEncoding >= seUTF32BE) {
-    Post(wsFail, "unsupported encoding (" + CharsetName(FEncoding) + ")");
+  if (!cEncodings[FEncoding].CanRead()) {
+    Post(wsFail, "unsupported encoding (" + xmlEncodingName(FEncoding) + ")");
     return;
   }
   if (Match->HasBOM) {
     FRawFirstIdx += static_cast<size_t>(Match->Len);
-    Post(wsInfo, "BOM with encoding " + CharsetName(FEncoding));
+    Post(wsInfo, "BOM with encoding " + xmlEncodingName(FEncoding));
   }
   DecodeLatestChunk();
 }
 
 TXmlParser::TDecoder TXmlParser::DecoderFor(TStringEncoding AEncoding, int32_t ACodePage) {
-  switch (AEncoding) {
-    case seAnsi:
-      if (ACodePage == 0 || ACodePage == 65001) return {dkUtf8, 0};
-      return {dkCodepage, ACodePage};
-    case seUTF8:
-      return {dkUtf8, 0};
-    case seUTF16BE:
-      return {dkUtf16BE, 0};
-    case seUTF16LE:
-      return {dkUtf16LE, 0};
-    default:
-      return {dkNone, 0};
-  }
+  const TCodec* Codec = xmlCodecFor(AEncoding, ACodePage);
+  if (!Codec || !Codec->Decode) return {nullptr, 0};
+  return {Codec, Codec->UsesCodepage ? ACodePage : 0};
 }
 
 void TXmlParser::DecodeLatestChunk() {
@@ -174,44 +144,15 @@ void TXmlParser::DecodeChunk(TDecoder ADecoder) {
   FLastChar0D = FChunkStartCR;
   const char* Source = FRawBuffer.get() + FRawFirstIdx;
   const size_t Count = FRawLastIdx - FRawFirstIdx;
-  size_t Taken = Count;
-  int32_t Written = 0;
-  switch (ADecoder.Kind) {
-    case dkNone:
-      break;  // the encoding is recognised but not read: its text stays empty
-    case dkUtf8:
-      ReserveUtf8(Count);
-      Written = xmlCopyUtf8Buffer(Source, FUtf8Buffer.get() + FUtf8FirstIdx,
-                                  static_cast<int32_t>(Count), FLastChar0D);
-      break;
-    case dkCodepage:
-      ReserveUtf8(3 * Count);
-      Written =
-          xmlCodepageToUtf8Buffer(Source, FUtf8Buffer.get() + FUtf8FirstIdx, ADecoder.CodePage,
-                                  FLastChar0D, static_cast<int32_t>(Count));
-      break;
-    case dkUtf16BE:
-    case dkUtf16LE: {
-      size_t Units = Count / 2;
-      if (Units > FUnitCapacity) {
-        FUnitCapacity = std::max(Units, FRawCapacity / 2);
-        FUnits = std::make_unique_for_overwrite<char16_t[]>(FUnitCapacity);
-      }
-      const bool BigEndian = ADecoder.Kind == dkUtf16BE;
-      for (size_t I = 0; I < Units; ++I) FUnits[I] = UnitAt(Source + 2 * I, BigEndian);
-      // The first half of a pair waits for its second half in the next chunk, so the pair
-      // becomes one character. At the end of the source it is decoded alone, and a cut unit
-      // (an odd byte count) is dropped.
-      if (!FSourceDone && Units > 0 && IsHighSurrogate(FUnits[Units - 1])) --Units;
-      if (!FSourceDone) Taken = 2 * Units;
-      ReserveUtf8(3 * Units);
-      Written = xmlUtf16ToUtf8Buffer(FUnits.get(), FUtf8Buffer.get() + FUtf8FirstIdx,
-                                     static_cast<int32_t>(Units), FLastChar0D);
-      break;
-    }
+  // Without a codec the encoding is recognised but not read: its text stays empty.
+  TDecodeResult Decoded{Count, 0};
+  if (const TCodec* Codec = ADecoder.Codec) {
+    ReserveUtf8(Count / Codec->UnitBytes * Codec->MaxUtf8PerUnit);
+    Decoded = Codec->Decode(Source, Count, FUtf8Buffer.get() + FUtf8FirstIdx, ADecoder.CodePage,
+                            FLastChar0D, !FSourceDone);
   }
-  FRawDecodedIdx = FRawFirstIdx + Taken;
-  SetUtf8LastIdx(FUtf8FirstIdx + static_cast<size_t>(Written));
+  FRawDecodedIdx = FRawFirstIdx + Decoded.Taken;
+  SetUtf8LastIdx(FUtf8FirstIdx + Decoded.Written);
   // Decoding again may give less text than before; the position must stay inside it.
   FUtf8CurrentIdx = std::min(FUtf8CurrentIdx, FUtf8LastIdx);
 }
@@ -435,30 +376,14 @@ void TXmlParser::FindRawPosition(size_t& ARawIdx, size_t& AUtf8Idx, bool& ALastW
   size_t Utf8 = FUtf8FirstIdx;
   bool LastWasCR = FChunkStartCR;
   const char* Source = FRawBuffer.get();
-  char Scratch[8];
-  const TDecoderKind Kind = FChunkDecoder.Kind;
-  while (Kind != dkNone && Utf8 < FUtf8CurrentIdx && Raw < FRawDecodedIdx) {
-    size_t Step = 1;
-    int32_t Written = 0;
-    if (Kind == dkUtf8) {
-      Written = xmlCopyUtf8Buffer(Source + Raw, Scratch, 1, LastWasCR);
-    } else if (Kind == dkCodepage) {
-      Written =
-          xmlCodepageToUtf8Buffer(Source + Raw, Scratch, FChunkDecoder.CodePage, LastWasCR, 1);
-    } else {
-      // One character: a unit, or both halves of a pair, as the chunk's decoding took them.
-      const bool BigEndian = Kind == dkUtf16BE;
-      char16_t Units[2] = {UnitAt(Source + Raw, BigEndian), 0};
-      int32_t UnitCount = 1;
-      if (IsHighSurrogate(Units[0]) && Raw + 4 <= FRawDecodedIdx) {
-        Units[1] = UnitAt(Source + Raw + 2, BigEndian);
-        if (IsLowSurrogate(Units[1])) UnitCount = 2;
-      }
-      Step = 2 * static_cast<size_t>(UnitCount);
-      Written = xmlUtf16ToUtf8Buffer(Units, Scratch, UnitCount, LastWasCR);
-    }
+  char Scratch[16];  // one character's UTF-8
+  const TCodec* Codec = FChunkDecoder.Codec;
+  while (Codec && Utf8 < FUtf8CurrentIdx && Raw < FRawDecodedIdx) {
+    // One character as the chunk's decoding took it (a UTF-16 pair, say, as one step).
+    const size_t Step = Codec->CharLength(Source + Raw, FRawDecodedIdx - Raw);
+    Utf8 += Codec->Decode(Source + Raw, Step, Scratch, FChunkDecoder.CodePage, LastWasCR, false)
+                .Written;
     Raw += Step;
-    Utf8 += static_cast<size_t>(Written);
   }
   ARawIdx = Raw;
   AUtf8Idx = Utf8;

@@ -24,6 +24,8 @@
 
 namespace xml {
 
+class TSingleTagNames;
+
 class TXmlParser : public TDebugPersistent {
  public:
   // The smallest and largest number of bytes asked of the source at a time. Nothing the parser
@@ -173,15 +175,21 @@ class TXmlParser : public TDebugPersistent {
   const TDebugEvent& OnDebugOut() const { return FOnDebugOut; }
   void SetOnDebugOut(TDebugEvent AValue) { FOnDebugOut = std::move(AValue); }
 
+  // The record of elements left open, which a repairing document parse keeps while it runs
+  // (it sets the record here, where the markup parsers find it); nil otherwise.
+  TSingleTagNames* SingleTagNames() const { return FSingleTagNames; }
+  void SetSingleTagNames(TSingleTagNames* AValue) { FSingleTagNames = AValue; }
+
   // Bytes the parser's buffers occupy, to check that memory follows the text between flushes.
-  size_t BufferCapacity() const { return FRawCapacity + FUtf8Capacity + 2 * FUnitCapacity; }
+  size_t BufferCapacity() const { return FRawCapacity + FUtf8Capacity; }
 
  private:
-  // How a chunk is turned into UTF-8. Two chunks decoded the same way give the same text.
-  enum TDecoderKind : uint8_t { dkNone, dkUtf8, dkCodepage, dkUtf16BE, dkUtf16LE };
+  // How a chunk is turned into UTF-8: a codec of the encoding table (nil: the encoding is
+  // recognised but not read) and, for the codecs that use one, the code page. Two chunks
+  // decoded the same way give the same text.
   struct TDecoder {
-    TDecoderKind Kind;
-    int32_t CodePage;  // for dkCodepage only
+    const TCodec* Codec;
+    int32_t CodePage;
     bool operator==(const TDecoder&) const = default;
   };
   struct TFreeBlock {
@@ -213,8 +221,9 @@ class TXmlParser : public TDebugPersistent {
   bool LoadNextChunk();
   int32_t ReadSource(char* Dest, int32_t Count);
   // Decodes FRawBuffer[FRawFirstIdx..FRawLastIdx) into FUtf8Buffer from FUtf8FirstIdx on, with
-  // the state the chunk started with. A UTF-16 unit cut by the chunk's end and the first half of
-  // a surrogate pair are held back for the next chunk unless the source is exhausted.
+  // the state the chunk started with. What the codec holds back (a UTF-16 unit cut by the
+  // chunk's end, the first half of a surrogate pair) waits for the next chunk unless the source
+  // is exhausted.
   void DecodeChunk(TDecoder ADecoder);
   // The raw offset and line-end state at which the latest chunk's decoding reaches the read
   // position, found by decoding it again one character at a time.
@@ -261,15 +270,11 @@ class TXmlParser : public TDebugPersistent {
   // FUtf8LastIdx while the stream lasts, 0 after: the inline reads test one bound only.
   size_t FReadEnd = 0;
 
-  // UTF-16 units of the chunk being decoded, in host order.
-  std::unique_ptr<char16_t[]> FUnits;
-  size_t FUnitCapacity = 0;
-
   TStringEncoding FEncoding = seAnsi;
   int32_t FCodePage = 0;
-  TDecoder FChunkDecoder{dkNone, 0};  // how the latest chunk was decoded
-  bool FChunkStartCR = false;         // line-end state before the latest chunk
-  bool FLastChar0D = false;           // line-end state after it
+  TDecoder FChunkDecoder{nullptr, 0};  // how the latest chunk was decoded
+  bool FChunkStartCR = false;          // line-end state before the latest chunk
+  bool FLastChar0D = false;            // line-end state after it
   bool FEndOfStream = false;
   bool FSourceDone = false;  // the source returned nothing more
   int64_t FUtf8BasePosition = 0;
@@ -279,6 +284,7 @@ class TXmlParser : public TDebugPersistent {
   mutable size_t FCountedIdx = 0;
   mutable int64_t FCountedLineFeeds = 0;
   TDebugEvent FOnDebugOut;
+  TSingleTagNames* FSingleTagNames = nullptr;
 };
 
 }  // namespace xml

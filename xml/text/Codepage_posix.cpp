@@ -1,10 +1,13 @@
 // Code-page decoding through the C library's iconv. Windows code pages are numbers; iconv
 // knows them by name, so each code page the library lists gets the iconv name of the same
-// character set. Pages without an equivalent here (Mac Arabic, ISCII, the UTF encodings, the
-// stateful ISO-2022 forms) are left out and count as unknown.
+// character set. A page not listed here is asked for as "CP" and its number, which is how iconv
+// names most IBM and Windows pages; pages without an equivalent (Mac Arabic, ISCII, the UTF
+// encodings, the stateful ISO-2022 forms) are not known by that name either and count as
+// unknown.
 #include <iconv.h>
 
 #include <algorithm>
+#include <string>
 
 #include "xml/text/EncodingPlatform.h"
 
@@ -75,12 +78,13 @@ constexpr bool AscendingByCodepage() {
 }
 static_assert(AscendingByCodepage());
 
-const char* IconvName(int32_t Codepage) {
+std::string IconvName(int32_t Codepage) {
   const auto* End = std::end(kIconvNames);
   const auto* Found =
       std::lower_bound(std::begin(kIconvNames), End, Codepage,
                        [](const TIconvName& Row, int32_t Value) { return Row.Codepage < Value; });
-  return (Found != End && Found->Codepage == Codepage) ? Found->Name : nullptr;
+  return (Found != End && Found->Codepage == Codepage) ? Found->Name
+                                                       : "CP" + std::to_string(Codepage);
 }
 
 // Closes the descriptor on every way out.
@@ -120,9 +124,7 @@ char16_t DecodeOneByte(iconv_t Handle, uint8_t Byte) {
 }  // namespace
 
 bool PlatformDecodeCodepage(int32_t Codepage, char16_t (&Units)[256]) {
-  const char* Name = IconvName(Codepage);
-  if (!Name) return false;
-  TIconv Converter(Name);
+  TIconv Converter(IconvName(Codepage).c_str());
   if (!Converter.Valid()) return false;
   for (int B = 0; B < 256; ++B) Units[B] = DecodeOneByte(Converter.Handle(), uint8_t(B));
   return true;

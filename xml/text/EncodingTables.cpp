@@ -1,12 +1,13 @@
-// The charset-name table and the lookups over it.
+// The charset-name table, the encoding table's lookups, and the lookups over both.
 #include <algorithm>
+#include <string>
 
 #include "xml/text/Encodings.h"
 
 namespace xml {
 namespace {
 
-constexpr std::array<TCodepageInfo, 143> kCodepageRows = {{
+constexpr auto kCodepageRows = std::to_array<TCodepageInfo>({
     {"IBM037", 37},
     {"IBM437", 437},
     {"IBM500", 500},
@@ -150,7 +151,7 @@ constexpr std::array<TCodepageInfo, 143> kCodepageRows = {{
     {"x-iscii-pa", 57011},
     {"utf-7", 65000},
     {"utf-8", 65001},
-}};
+});
 
 constexpr bool AscendingByCodepage() {
   for (size_t I = 1; I < kCodepageRows.size(); ++I)
@@ -174,7 +175,13 @@ bool SameAsciiIgnoreCase(std::string_view A, std::string_view B) {
 
 }  // namespace
 
-const std::array<TCodepageInfo, 143> cCodepageInfo = kCodepageRows;
+const std::span<const TCodepageInfo> cCodepageInfo = kCodepageRows;
+
+const TCodepageInfo* xmlFindCodepage(int32_t ACodepage) {
+  for (const TCodepageInfo& Row : cCodepageInfo)
+    if (Row.Codepage == ACodepage) return &Row;
+  return nullptr;
+}
 
 int32_t xmlCharsetToCodepage(std::string_view AName, int32_t ADefault) {
   if (AName.empty()) return ADefault;
@@ -183,17 +190,27 @@ int32_t xmlCharsetToCodepage(std::string_view AName, int32_t ADefault) {
   return ADefault;
 }
 
+TStringEncoding xmlCodepageToStringEncoding(int32_t ACodepage) {
+  for (const TEncodingInfo& Row : cEncodings)
+    if (Row.Codepage != 0 && Row.Codepage == ACodepage) return Row.Encoding;
+  return seAnsi;
+}
+
 TStringEncoding xmlCharsetToStringEncoding(std::string_view AName) {
-  switch (xmlCharsetToCodepage(AName, 65001)) {
-    case 1200:
-      return seUTF16LE;
-    case 1201:
-      return seUTF16BE;
-    case 65001:
-      return seUTF8;
-    default:
-      return seAnsi;
-  }
+  const TStringEncoding Encoding = xmlCodepageToStringEncoding(xmlCharsetToCodepage(AName, 65001));
+  // A page of an encoding that cannot be read (UTF-32) is read byte by byte, like any code page.
+  return cEncodings[Encoding].CanRead() ? Encoding : seAnsi;
+}
+
+Utf8String xmlEncodingName(TStringEncoding AEncoding) {
+  const TEncodingInfo* Row = xmlFindEncoding(AEncoding);
+  return Row ? Utf8String(Row->Charset) : "encoding " + std::to_string(AEncoding);
+}
+
+const TCodec* xmlCodecFor(TStringEncoding AEncoding, int32_t ACodepage) {
+  if (AEncoding == seAnsi && (ACodepage == 0 || ACodepage == 65001)) return &cUtf8Codec;
+  const TEncodingInfo* Row = xmlFindEncoding(AEncoding);
+  return Row ? Row->Codec : nullptr;
 }
 
 }  // namespace xml

@@ -2,43 +2,16 @@
 // Encodings of the library's text. Everything inside is UTF-8; these routines meet the other
 // encodings at the edges (UTF-16 strings, UTF-16 files, single-byte code pages), normalise line
 // ends on the way in, and know the byte-order marks and charset names a document may announce.
+// The encodings themselves, one record each, are in EncodingTable.h.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "xml/text/EncodingTable.h"
 #include "xml/text/Types.h"
 
 namespace xml {
-
-enum TStringEncoding : uint8_t {
-  seAnsi,  // 8-bit text in a code page that is carried separately
-  seUTF8,
-  seUTF16BE,
-  seUTF16LE,
-  seUTF32BE,  // seUTF32BE..seEBCDIC are recognised at the start of a stream but not decoded
-  seUTF32LE,
-  seUCS4_2143,
-  seUCS4_3412,
-  seEBCDIC,
-};
-
-// The charset name of each encoding, as written into a declaration and used in messages.
-inline constexpr std::array<std::string_view, 9> cStringEncodingCharsets = {
-    "ansi",   "utf-8",     "unicodeFFFE", "utf-16", "utf-32BE",
-    "utf-32", "ucs4_2143", "ucs4_3412",   "ebcdic"};
-
-// The code page of each encoding; 0 where no single code page applies.
-inline constexpr std::array<int32_t, 9> cStringEncodingCodepages = {0,     65001, 1201, 1200, 12001,
-                                                                    12000, 0,     0,    0};
-
-// One recognisable start of a stream: a byte-order mark (skipped) or the first characters of
-// "<?xml" in some encoding (kept as text). Only the first Len bytes of BOM count.
-struct TBomInfo {
-  std::array<uint8_t, 4> BOM;
-  int32_t Len;
-  TStringEncoding Encoding;
-  bool HasBOM;
-};
 
 // Tried top to bottom, first match wins: shorter marks are prefixes of longer ones, so the
 // order is part of the meaning.
@@ -67,13 +40,28 @@ struct TCodepageInfo {
 };
 
 // Ordered by code page. Name lookups take the first match, which settles the few duplicate names.
-extern const std::array<TCodepageInfo, 143> cCodepageInfo;
+extern const std::span<const TCodepageInfo> cCodepageInfo;
+
+// The first row of cCodepageInfo with ACodepage; nil when none has it.
+const TCodepageInfo* xmlFindCodepage(int32_t ACodepage);
 
 // What a code page gets in place of a character it cannot hold.
 inline constexpr char cDefaultChar = '?';
 
 // How line ends are written; text inside the library always uses LF alone.
 enum TEolStyle : uint8_t { esLF, esCRLF, esCR };
+
+// The line end of AStyle; LF for a value outside the enumeration.
+constexpr std::string_view xmlEolString(TEolStyle AStyle) {
+  switch (AStyle) {
+    case esCRLF:
+      return "\r\n";
+    case esCR:
+      return "\r";
+    default:
+      return "\n";
+  }
+}
 
 // --- Buffer routines --------------------------------------------------------------------------
 // The caller supplies a destination of the worst-case size given for each routine; the result is
@@ -133,8 +121,9 @@ int32_t xmlUtf8CompareText(std::string_view A, std::string_view B);
 // regard to case); ADefault when none is (also for an empty name).
 int32_t xmlCharsetToCodepage(std::string_view AName, int32_t ADefault);
 
-// The encoding a declaration's charset name selects: utf-16 is little-endian, unicodeFFFE
-// big-endian, an unknown or empty name UTF-8, and any other listed code page seAnsi.
+// The encoding a declaration's charset name selects: the readable encoding whose row carries the
+// name's code page (utf-16 is little-endian, unicodeFFFE big-endian), UTF-8 for an unknown or
+// empty name, and seAnsi for any other listed code page.
 TStringEncoding xmlCharsetToStringEncoding(std::string_view AName);
 
 }  // namespace xml

@@ -173,8 +173,7 @@ int32_t CheckedChunkSize(int32_t AChunkSize) {
 }  // namespace
 
 TBufferWriter::TBufferWriter(TStream& ASource, int32_t AChunkSize)
-    : TFastMemStream(4096),
-      FSource(ASource),
+    : FSource(ASource),
       FChunkSize(CheckedChunkSize(AChunkSize)),
       FRawBuffer(std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(FChunkSize))) {}
 

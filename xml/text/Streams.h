@@ -156,15 +156,19 @@ class TStringStream : public TFastMemStream {
 //
 // Call Flush when done to deliver the last partial chunk and see a write error. The destructor
 // delivers whatever is still pending but cannot report a failure, so it swallows one.
-class TBufferWriter : public TFastMemStream {
+class TBufferWriter : public TStream {
  public:
   // AChunkSize below 1 raises EXmlError.
   TBufferWriter(TStream& ASource, int32_t AChunkSize);
   ~TBufferWriter() override;
+  TBufferWriter(const TBufferWriter&) = delete;
+  TBufferWriter& operator=(const TBufferWriter&) = delete;
   const char* ClassName() const override { return "TBufferWriter"; }
 
   // Always raises Exception("not implemented"): the writer cannot give back what it passed on.
   int32_t Read(void* Buffer, int32_t Count) override;
+  // The writer has no position of its own to move: it stays at 0, and so does its size.
+  int32_t Seek(int32_t /*Offset*/, uint16_t /*Origin*/) override { return 0; }
 
   // Returns Count. A failed delivery raises EWriteError; the chunk's bytes are then lost.
   int32_t Write(const void* Buffer, int32_t Count) override {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "xml/debug/Errors.h"
+#include "xml/text/StreamFormatReading.h"
 #include "xml/text/StringTable.h"
 #include "xml/text/SymbolArena.h"
 #include "xml/text/SymbolIndex.h"
@@ -23,26 +24,14 @@ size_t EncodeCardinal(uint32_t AValue, uint8_t* Out) {
   return N;
 }
 
-// Truncated data reads as the stream error that a short ReadBuffer raises.
-[[noreturn]] void RaiseTruncated() {
-  throw EReadError("Stream read error");
-}
-
 }  // namespace
 
 uint32_t xmlStreamReadCardinal(TStream& S) {
-  uint32_t Result = 0;
-  for (int Shift = 0;; Shift += 7) {
-    uint8_t Byte = 0;
-    S.ReadBuffer(&Byte, 1);
-    if (Shift == 28) {
-      // The fifth byte carries the top 4 bits and must end the number.
-      if (Byte & 0x80) throw EFileFormatError("invalid cardinal: more than five bytes");
-      if (Byte > 0x0F) throw EFileFormatError("invalid cardinal: value beyond 32 bits");
-    }
-    Result |= static_cast<uint32_t>(Byte & 0x7F) << Shift;
-    if ((Byte & 0x80) == 0) return Result;
-  }
+  return detail::ReadCardinalGroups(S, [](uint8_t Byte) {
+    // The fifth byte carries the top 4 bits and must end the number.
+    if (Byte & 0x80) throw EFileFormatError("invalid cardinal: more than five bytes");
+    if (Byte > 0x0F) throw EFileFormatError("invalid cardinal: value beyond 32 bits");
+  });
 }
 
 void xmlStreamWriteCardinal(TStream& S, uint32_t AValue) {
@@ -79,10 +68,7 @@ uint32_t TSymbolTable::LoadSymbol(TStream& S) {
   const uint32_t Style = xmlStreamReadCardinal(S);
   const uint32_t Length = xmlStreamReadCardinal(S);
   // A hostile length must not become an allocation: it can be no longer than what is left.
-  if (Length > 0) {
-    const int64_t Remaining = static_cast<int64_t>(S.Size()) - S.Position();
-    if (static_cast<int64_t>(Length) > Remaining) RaiseTruncated();
-  }
+  detail::RequireBytes(S, Length);
   TSymbol* Symbol = NewSymbol(Style, static_cast<int32_t>(Length));
   const size_t Footprint = sizeof(TSymbol) + Length;
   try {

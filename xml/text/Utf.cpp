@@ -198,18 +198,16 @@ UnicodeString xmlUtf8ToUtf16(std::string_view S) {
 }
 
 Utf8String xmlApplyEolStyle(std::string_view S, TEolStyle AStyle) {
+  const std::string_view LineEnd = xmlEolString(AStyle);
   const size_t LineFeeds = static_cast<size_t>(std::count(S.begin(), S.end(), '\n'));
-  if (LineFeeds == 0 || AStyle == esLF) return Utf8String(S);
-  if (AStyle == esCR) {
-    Utf8String Result(S);
-    std::replace(Result.begin(), Result.end(), '\n', '\r');
-    return Result;
-  }
+  if (LineFeeds == 0 || LineEnd == "\n") return Utf8String(S);
   Utf8String Result;
-  Result.reserve(S.size() + LineFeeds);
+  Result.reserve(S.size() + LineFeeds * (LineEnd.size() - 1));
   for (const char C : S) {
-    if (C == '\n') Result += '\r';
-    Result += C;
+    if (C == '\n')
+      Result += LineEnd;
+    else
+      Result += C;
   }
   return Result;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "xml/document/XmlDocument.h"
 #include "xml/model/Containers.h"
+#include "xml/text/ByteSink.h"
 #include "xml/writing/MarkupWriter.h"
 
 namespace xml {
@@ -12,7 +12,8 @@ namespace xml {
 // --- the attribute list ---
 
 void TContainerNode::WriteAttributeList(TStream& S, int32_t Count) const {
-  TMarkupWriter W(S, *Document());
+  TStreamSink Sink(S);
+  TMarkupWriter W(Sink, Context());
   WriteAttributeList(W, Count, TreeDepth() + 1);
   W.Finish();
 }
@@ -94,7 +95,7 @@ void TElement::WriteStartTag(TMarkupWriter& W, int32_t Depth,
   W.AddName(W.Symbol(FNameID));
   WriteAttributeList(W, FDirectNodeCount, Depth + 1);
   if (FNodes.Count() <= FDirectNodeCount && NodeClosingStyle() == ncClose) {
-    W.AddLayout(W.Document().DirectCloseTag());
+    W.AddLayout(W.Settings().DirectCloseTag);
     W.AddEndOfLine();
     W.Progress(*this);
     return;

@@ -47,7 +47,8 @@ void TDtdElement::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   }
   W.AddName(W.Symbol(FNameID));
   W.AddLayout(' ');
-  WriteContent(W.Stream());
+  // The body, as WriteContent writes it.
+  for (const TXmlNode* Child : FNodes) W.WriteNode(*Child, Child->TreeDepth());
   W.AddLayout('>');
   W.AddEndOfLine();
   W.Progress(*this);

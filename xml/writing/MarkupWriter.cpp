@@ -2,12 +2,9 @@
 
 #include <climits>
 #include <cstring>
-#include <typeinfo>
 
 #include "xml/debug/Errors.h"
-#include "xml/document/XmlDocument.h"
-#include "xml/text/Streams.h"
-#include "xml/writing/XmlWriter.h"
+#include "xml/text/Encodings.h"
 
 namespace xml {
 namespace {
@@ -31,50 +28,30 @@ bool EndsOnCharacterBoundary(std::string_view AText) {
          xmlUtf8SequenceLength(AText.data() + Start, Tail) == Tail;
 }
 
-// Gathered markup goes out once it reaches this size, on streams that take batches.
+// Gathered markup goes out once it reaches this size, on sinks that take batches.
 constexpr size_t cBatchBytes = 16 * 1024;
-
-// Whether what S makes of a Write call may depend on where the call begins and ends: true for
-// every stream but those known to treat the calls alike.
-bool NeedsOneItemPerWrite(TStream& S) {
-  if (const auto* Writer = dynamic_cast<const TXmlWriter*>(&S)) return Writer->ReportsPerWrite();
-  return typeid(S) != typeid(TFastMemStream) && typeid(S) != typeid(TStringStream);
-}
 
 }  // namespace
 
-TMarkupWriter::TMarkupWriter(TStream& S, const TXmlDocument& ADocument)
-    : FStream(S),
-      FDocument(ADocument),
-      FSymbols(*ADocument.SymbolTable()),
-      FOneItemPerWrite(NeedsOneItemPerWrite(S)) {}
-
-void TMarkupWriter::AddEolString() {
-  switch (FDocument.EolStyle()) {
-    case esCRLF:
-      Append("\r\n", 2);
-      break;
-    case esCR:
-      AddLayout('\r');
-      break;
-    default:
-      AddLayout('\n');
-  }
-}
+TMarkupWriter::TMarkupWriter(TByteSink& ASink, TNodeContext& AContext)
+    : FSink(ASink),
+      FContext(AContext),
+      FSettings(AContext.Settings()),
+      FSymbols(*AContext.SymbolTable()),
+      FOneItemPerWrite(ASink.CallBoundariesMatter()) {}
 
 void TMarkupWriter::AddItem(std::string_view AText, bool ApplyEol) {
   if (FPieceHasItem && (FOneItemPerWrite || FLength >= cBatchBytes)) Send();
-  const TEolStyle Style = FDocument.EolStyle();
-  if (ApplyEol && Style != esLF)
-    AppendWithEol(AText, Style);
+  const std::string_view LineEnd = xmlEolString(FSettings.EolStyle);
+  if (ApplyEol && LineEnd != "\n")
+    AppendWithEol(AText, LineEnd);
   else
     Append(AText.data(), AText.size());
   FPieceHasItem = true;
   if (!EndsOnCharacterBoundary(AText)) Send();
 }
 
-void TMarkupWriter::AppendWithEol(std::string_view AText, TEolStyle AStyle) {
-  const std::string_view LineEnd = AStyle == esCRLF ? std::string_view("\r\n", 2) : "\r";
+void TMarkupWriter::AppendWithEol(std::string_view AText, std::string_view LineEnd) {
   while (!AText.empty()) {
     const void* Found = std::memchr(AText.data(), '\n', AText.size());
     if (!Found) {
@@ -93,14 +70,9 @@ void TMarkupWriter::WriteNode(const TXmlNode& Node, int32_t Depth) {
 }
 
 void TMarkupWriter::Progress(const TXmlNode& Node) {
-  if (!FDocument.OnProgress()) return;
+  if (!FContext.HasProgressHandler()) return;
   Send();
-  Node.DoProgress(FStream.Position());
-}
-
-TStream& TMarkupWriter::Stream() {
-  Send();
-  return FStream;
+  Node.DoProgress(FSink.Position());
 }
 
 void TMarkupWriter::Grow(size_t ACount) {
@@ -116,9 +88,7 @@ void TMarkupWriter::Grow(size_t ACount) {
 void TMarkupWriter::Send() {
   if (FLength == 0) return;
   if (FLength > static_cast<size_t>(INT32_MAX)) throw EWriteError("Stream write error");
-  // Plain Write, and its result ignored: the encoding writer answers with the number of bytes it
-  // converted, which differs from the count it was given for every target but UTF-8.
-  FStream.Write(FBuffer.get(), static_cast<int32_t>(FLength));
+  FSink.Put(FBuffer.get(), static_cast<int32_t>(FLength));
   FLength = 0;
   FPieceHasItem = false;
 }

@@ -1,13 +1,18 @@
 // The entry points of markup writing that every node shares.
-#include "xml/document/XmlDocument.h"
 #include "xml/model/Node.h"
+#include "xml/text/ByteSink.h"
 #include "xml/text/Streams.h"
 #include "xml/writing/MarkupWriter.h"
 
 namespace xml {
 
 void TXmlNode::WriteStream(TStream& S) const {
-  TMarkupWriter W(S, *Document());
+  TStreamSink Sink(S);
+  WriteTo(Sink);
+}
+
+void TXmlNode::WriteTo(TByteSink& ASink) const {
+  TMarkupWriter W(ASink, Context());
   WriteMarkup(W, TreeDepth());
   W.Finish();
 }

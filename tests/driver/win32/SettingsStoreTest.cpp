@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/platform/win32/Win32Platform.h"
+#include "tests/driver/SettingsKeyChecks.h"
 
 namespace taskhelper {
 namespace {
@@ -90,14 +91,7 @@ TEST_F(SettingsStoreTest, ValuesOfAnotherTypeAreNotReadAsNumbers) {
 TEST_F(SettingsStoreTest, AKeyThatCannotBeOpenedIsEmptyAndRefusesWrites) {
   // A key name longer than the registry's 255-character limit cannot be created.
   auto Key = FPlatform.OpenSettingsKey(FPath + u"\\" + std::u16string(300, u'x'));
-  EXPECT_FALSE(Key->ValueExists(u"Autostart"));
-  EXPECT_THROW(Key->ReadInteger(u"Autostart"), ERegistryException);
-  try {
-    Key->WriteInteger(u"Autostart", 1);
-    ADD_FAILURE() << "the write was reported as done";
-  } catch (const ERegistryException& Error) {
-    EXPECT_STREQ(Error.what(), "Failed to set data for 'Autostart'");
-  }
+  ExpectEmptyAndRefusingWrites(*Key);
 }
 
 TEST_F(SettingsStoreTest, AClosedKeyTakesNoMoreWrites) {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "driver/platform/win32/Win32Platform.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace taskhelper {
 namespace {

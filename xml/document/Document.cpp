@@ -1,18 +1,25 @@
-#include "xml/document/XmlDocument.h"
+#include "xml/document/Document.h"
 
 #include <string>
 #include <typeinfo>
 #include <utility>
 
+#include "xml/model/CharData.h"
+#include "xml/model/DocType.h"
 #include "xml/model/TreeWalk.h"
+#include "xml/text/Escape.h"
 
 namespace xml {
+
+TXmlDocument* TXmlNode::Document() const {
+  return dynamic_cast<TXmlDocument*>(&Context());
+}
 
 TXmlDocument::TXmlDocument(TComponent* AOwner) : TXmlDocument(AOwner, false, false, true, "") {}
 
 TXmlDocument::TXmlDocument(TComponent* AOwner, bool HasDeclaration, bool HasDocType, bool HasRoot,
                            const Utf8String& ARootName)
-    : TDebugComponent(AOwner), FSymbolTable(std::make_unique<TSymbolTable>(this)) {
+    : TNodeContext(AOwner), FSymbolTable(std::make_unique<TSymbolTable>(this)) {
   FHasDeclaration = HasDeclaration;
   FHasDocType = HasDocType;
   FHasRoot = HasRoot;
@@ -43,22 +50,7 @@ std::unique_ptr<TXmlDocument> TXmlDocument::CreateEx(TComponent* AOwner, bool Ha
 }
 
 void TXmlDocument::ApplyDefaultSettings() {
-  const TXmlDocumentDefaults& Defaults = xmlDocumentDefaults();
-  FDirectCloseTag = Defaults.DirectCloseTag;
-  FDropCommentsOnParse = Defaults.DropCommentsOnParse;
-  FEolStyle = Defaults.EolStyle;
-  FExternalEncoding = Defaults.ExternalEncoding;
-  FFixStructuralErrors = Defaults.FixStructuralErrors;
-  FFloatAllowScientific = Defaults.FloatAllowScientific;
-  FFloatSignificantDigits = Defaults.FloatSignificantDigits;
-  FIndentString = Defaults.IndentString;
-  FNodeClosingStyle = Defaults.NodeClosingStyle;
-  FSplitSecondDigits = Defaults.SplitSecondDigits;
-  FXmlFormat = Defaults.XmlFormat;
-  FUseLocalBias = Defaults.UseLocalBias;
-  FWriteOnDefault = Defaults.WriteOnDefault;
-  FBinaryMethod = Defaults.BinaryMethod;
-  FAesKeyHex = Defaults.AesKeyHex;
+  FSettings = xmlDocumentDefaults();
 }
 
 // --- content ---
@@ -156,6 +148,10 @@ void TXmlDocument::ForEach(TObject* Sender, const TXmlNodeEvent& AEvent) {
   for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) AEvent(Sender, Node);
 }
 
+void TXmlDocument::Visit(TNodeVisitor& AVisitor) {
+  TNodeWalker(FRootNodes).Visit(AVisitor);
+}
+
 void TXmlDocument::RemoveWhitespace() {
   TNodeWalker Walker(FRootNodes);
   for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) {
@@ -193,7 +189,7 @@ void TXmlDocument::SetCharset(const Utf8String& AValue) {
   if (AValue.empty() || AValue == Charset()) return;
   EnsureDeclaration()->SetEncoding(AValue);
   FExternalCodePage = xmlCharsetToCodepage(AValue, 65001);
-  FExternalEncoding = xmlCharsetToStringEncoding(AValue);
+  FSettings.ExternalEncoding = xmlCharsetToStringEncoding(AValue);
 }
 
 Utf8String TXmlDocument::VersionString() const {
@@ -227,50 +223,35 @@ void TXmlDocument::SetCommentString(const Utf8String& AValue) {
 }
 
 void TXmlDocument::SetExternalEncoding(TStringEncoding AValue) {
-  if (AValue >= cStringEncodingCodepages.size()) {
+  const TEncodingInfo* Row = xmlFindEncoding(AValue);
+  // An encoding without a code page of its own (seAnsi) needs one: ExternalCodepage gives it.
+  if (!Row || Row->Codepage == 0) {
+    const Utf8String Name = Row ? Utf8String(Row->Charset) : std::to_string(AValue);
     DoDebugOut(this, wsFail,
-               "external encoding \"" + std::to_string(AValue) +
-                   "\" is not allowed (use ExternalCodepage)");
+               "external encoding \"" + Name + "\" is not allowed (use ExternalCodepage)");
     return;
   }
-  const int32_t Codepage = cStringEncodingCodepages[AValue];
-  if (Codepage == 0) {
-    DoDebugOut(this, wsFail,
-               "external encoding \"" + Utf8String(cStringEncodingCharsets[AValue]) +
-                   "\" is not allowed (use ExternalCodepage)");
-    return;
-  }
-  FExternalEncoding = AValue;
-  FExternalCodePage = Codepage;
-  EnsureDeclaration()->SetEncoding(Utf8String(cStringEncodingCharsets[AValue]));
+  FSettings.ExternalEncoding = AValue;
+  FExternalCodePage = Row->Codepage;
+  EnsureDeclaration()->SetEncoding(Utf8String(Row->Charset));
 }
 
 void TXmlDocument::SetExternalCodepage(int32_t AValue) {
   if (AValue == FExternalCodePage) return;
-  const TCodepageInfo* Found = nullptr;
-  for (const TCodepageInfo& Info : cCodepageInfo)
-    if (Info.Codepage == AValue) {
-      Found = &Info;
-      break;
-    }
+  const TCodepageInfo* Found = xmlFindCodepage(AValue);
   if (!Found) {
     DoDebugOut(this, wsFail, "external codepage \"" + std::to_string(AValue) + "\" not found");
     return;
   }
   FExternalCodePage = AValue;
-  FExternalEncoding = seAnsi;
-  for (int Encoding = seAnsi; Encoding <= seEBCDIC; ++Encoding)
-    if (cStringEncodingCodepages[Encoding] == AValue) {
-      FExternalEncoding = static_cast<TStringEncoding>(Encoding);
-      break;
-    }
+  FSettings.ExternalEncoding = xmlCodepageToStringEncoding(AValue);
   EnsureDeclaration()->SetEncoding(Utf8String(Found->Name));
 }
 
 void TXmlDocument::SetXmlFormat(TXmlFormatType AValue) {
-  if (AValue == FXmlFormat) return;
-  if (FXmlFormat == xfPreserve) RemoveWhitespace();
-  FXmlFormat = AValue;
+  if (AValue == FSettings.XmlFormat) return;
+  if (FSettings.XmlFormat == xfPreserve) RemoveWhitespace();
+  FSettings.XmlFormat = AValue;
 }
 
 void TXmlDocument::SetPreserveWhiteSpace(bool AValue) {

@@ -1,0 +1,45 @@
+#pragma once
+// TNodeContext: everything a node needs from the document it belongs to, as an interface that the
+// document implements. The model, the parser and the writer reach the document only through it,
+// so they never depend on the document class:
+//
+//   SymbolTable()       the table in which the node's name and value are interned
+//   Settings()          the document's settings record (Settings.h), read on every use:
+//                       layout (XmlFormat, EolStyle, IndentString, NodeClosingStyle,
+//                       DirectCloseTag), parsing (FixStructuralErrors, DropCommentsOnParse) and
+//                       typed values (FloatSignificantDigits, FloatAllowScientific,
+//                       SplitSecondDigits, UseLocalBias, WriteOnDefault)
+//   AbortParsing()      a handler has asked the running parse to stop
+//   NotifyNodeNew, NotifyNodeLoaded, ReportProgress
+//                       the document's events (HasProgressHandler spares a writer the work of
+//                       finding a position nobody asked for)
+//   DoDebugOut          the debug channel, inherited: a node posts its messages here
+//
+// A node is bound to one context for its whole life (TXmlNode::Context()).
+#include <cstdint>
+
+#include "xml/debug/Debug.h"
+#include "xml/model/Settings.h"
+
+namespace xml {
+
+class TSymbolTable;
+class TXmlNode;
+
+class TNodeContext : public TDebugComponent {
+ public:
+  using TDebugComponent::TDebugComponent;
+  const char* ClassName() const override { return "TNodeContext"; }
+
+  virtual TSymbolTable* SymbolTable() const = 0;
+  virtual const TXmlSettings& Settings() const = 0;
+  virtual bool AbortParsing() const = 0;
+
+  // Each calls the document's handler, when one is assigned, with the document as sender.
+  virtual void NotifyNodeNew(TXmlNode* Node) = 0;
+  virtual void NotifyNodeLoaded(TXmlNode* Node) = 0;
+  virtual void ReportProgress(int64_t Position) = 0;
+  virtual bool HasProgressHandler() const = 0;
+};
+
+}  // namespace xml

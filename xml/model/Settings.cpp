@@ -1,0 +1,10 @@
+#include "xml/model/Settings.h"
+
+namespace xml {
+
+TXmlSettings& xmlDocumentDefaults() {
+  static TXmlSettings Defaults;
+  return Defaults;
+}
+
+}  // namespace xml

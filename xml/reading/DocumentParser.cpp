@@ -1,0 +1,142 @@
+#include "xml/reading/DocumentParser.h"
+
+#include <memory>
+#include <utility>
+
+#include "xml/model/CharData.h"
+#include "xml/model/Containers.h"
+#include "xml/model/TreeWalk.h"
+#include "xml/reading/ParseMessages.h"
+#include "xml/reading/ReadingSupport.h"
+#include "xml/reading/SingleTagNames.h"
+#include "xml/reading/XmlParser.h"
+#include "xml/text/Escape.h"
+
+namespace xml {
+
+using detail::FormatMessage;
+
+TNodeClass TDocumentParser::ClassOfTopLevelMarkup(TXmlParser& P, TElementType& AKind) {
+  AKind = P.ReadOpenTag();
+  if (AKind == xeError) {
+    FContext.DoDebugOut(&FContext, wsWarn,
+                        FormatMessage("illegal tag (\"%s\") at pos %d", "<", P.Position()));
+    return nullptr;
+  }
+  if (!cNodeClass[AKind]) {
+    FContext.DoDebugOut(&FContext, wsWarn,
+                        FormatMessage("unsupported tag (\"%s\") at pos %d",
+                                      cElementTypeNames[AKind], P.Position()));
+  }
+  return cNodeClass[AKind];
+}
+
+void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
+  const TXmlSettings& Settings = FContext.Settings();
+  // The record of unclosed elements lives only as long as this parse, however it ends.
+  std::unique_ptr<TSingleTagNames> SingleTags;
+  if (Settings.FixStructuralErrors) SingleTags = std::make_unique<TSingleTagNames>();
+  P.SetSingleTagNames(SingleTags.get());
+  struct TForgetSingleTags {
+    TXmlParser& P;
+    ~TForgetSingleTags() { P.SetSingleTagNames(nullptr); }
+  } ForgetSingleTags{P};
+
+  for (;;) {
+    const Utf8String Text = P.ReadStringUntilChar('<');
+    const Utf8String Kept = Settings.XmlFormat == xfPreserve ? Text : xmlTrim(Text);
+    if (!Kept.empty()) {
+      // Text outside the root element is taken as plain text: it is escaped on the way in.
+      auto Created = std::make_unique<TCharData>(&FContext);
+      TCharData* CharData = Created.get();
+      CharData->SetValue(Kept);
+      ARootNodes.Add(std::move(Created));
+      FContext.NotifyNodeNew(CharData);
+      FContext.NotifyNodeLoaded(CharData);
+    }
+    if (P.EndOfStream()) break;
+    P.MoveBack();
+    P.NextChar();  // the "<" that ended the text
+
+    TElementType Kind = xeError;
+    const TNodeClass Class = ClassOfTopLevelMarkup(P, Kind);
+    if (!Class) return;  // stopped at once: no closing pass
+
+    std::unique_ptr<TXmlNode> Created = Class(&FContext);
+    TXmlNode* Node = Created.get();
+    ARootNodes.Add(std::move(Created));
+    if (Kind != xeElement) FContext.NotifyNodeNew(Node);
+    Node->ParseStream(P);
+    FContext.NotifyNodeLoaded(Node);
+
+    if (Node->ElementType() == xeDeclaration) {
+      // The declaration names the encoding of the rest: the chunk being read is decoded again.
+      const Utf8String Charset = static_cast<TDeclaration*>(Node)->Encoding();
+      P.SetEncoding(xmlCharsetToStringEncoding(Charset));
+      P.SetCodePage(xmlCharsetToCodepage(Charset, 65001));
+      FContext.DoDebugOut(
+          &FContext, wsInfo,
+          FormatMessage("declaration with encoding \"%s\" and codepage %d", Charset, P.CodePage()));
+    }
+    if (Node->ElementType() == xeComment && Settings.DropCommentsOnParse) {
+      FContext.DoDebugOut(&FContext, wsInfo,
+                          "option DropCommentsOnParse is true, deleting comment");
+      ARootNodes.Delete(ARootNodes.IndexOf(Node));
+    }
+    if (FContext.AbortParsing() || P.EndOfStream()) break;
+  }
+  if (SingleTags) CloseSingleTags(ARootNodes, *SingleTags);
+}
+
+void TDocumentParser::CloseSingleTags(const TNodeList& ARootNodes, const TSingleTagNames& ANames) {
+  if (ANames.Count() == 0) return;
+  TNodeWalker Walker(ARootNodes);
+  for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) {
+    TContainerNode* Container = Node->AsContainer();
+    TXmlNode* Parent = Node->Parent();
+    if (!Container || !Parent || !ANames.Contains(Container->NameView())) continue;
+    // The content (not the attributes) moves out behind the element, in its order; the walk
+    // then visits the moved nodes as the element's next siblings.
+    const int32_t Index = Parent->NodeIndexOf(Container);
+    bool Moved = false;
+    for (int32_t I = Container->NodeCount() - 1; I >= Container->DirectNodeCount(); --I) {
+      Parent->NodeInsert(Index + 1, Container->NodeExtract(Container->Nodes(I)));
+      Moved = true;
+    }
+    // Nodes keep no source position, so the position reported is always 0.
+    if (Moved)
+      FContext.DoDebugOut(
+          &FContext, wsInfo,
+          FormatMessage("correctly closed node \"%s\" at pos %d", Container->Name(), 0));
+  }
+}
+
+TXmlNode* TDocumentParser::ParseFragment(TXmlParser& P, TXmlNode& AParent) {
+  TXmlNode* Result = nullptr;
+  auto Append = [&Result, &AParent](std::unique_ptr<TXmlNode> ANewNode) {
+    TXmlNode* Added = ANewNode.get();
+    AParent.NodeAdd(std::move(ANewNode));
+    if (!Result) Result = Added;
+    return Added;
+  };
+  for (;;) {
+    const Utf8String Text = xmlTrim(P.ReadStringUntilChar('<'));
+    if (!Text.empty()) {
+      auto CharData = std::make_unique<TCharData>(&FContext);
+      CharData->SetValue(Text);
+      Append(std::move(CharData));
+    }
+    if (P.EndOfStream()) break;
+    P.MoveBack();
+    if (P.NextChar() == '<') {
+      TElementType Kind = xeError;
+      const TNodeClass Class = ClassOfTopLevelMarkup(P, Kind);
+      if (!Class) break;
+      Append(Class(&FContext))->ParseStream(P);
+    }
+    if (FContext.AbortParsing() || P.EndOfStream()) break;
+  }
+  return Result;
+}
+
+}  // namespace xml

@@ -1,0 +1,40 @@
+#pragma once
+// The top-level reading of a document: the prolog, the root element and whatever follows it, the
+// settling of the text encoding from the declaration, and the closing pass of the structural
+// repair; and the reading of a markup fragment that takes the place of a node. The document
+// calls it with a parser over its source; it reaches the document only through the nodes'
+// context (its settings, its events, its debug channel).
+#include "xml/model/Node.h"
+#include "xml/model/NodeList.h"
+#include "xml/text/Types.h"
+
+namespace xml {
+
+class TXmlParser;
+class TSingleTagNames;
+
+class TDocumentParser {
+ public:
+  explicit TDocumentParser(TNodeContext& AContext) : FContext(AContext) {}
+
+  // Reads the text of P, whose byte-order mark has been read, appending the top-level nodes to
+  // ARootNodes. A declaration switches P to the encoding it names. Malformed markup is reported
+  // on the debug channel and ends or shortens the parse; the parse also ends when a handler
+  // sets AbortParsing.
+  void ParseDocument(TXmlParser& P, TNodeList& ARootNodes);
+  // Reads the markup of P (UTF-8, decoded already) and appends its nodes to AParent; text
+  // between them is trimmed. Returns the first node appended, or nil.
+  TXmlNode* ParseFragment(TXmlParser& P, TXmlNode& AParent);
+
+ private:
+  // The node class to read the top-level markup after "<" with, or nil after reporting why the
+  // parse cannot go on.
+  TNodeClass ClassOfTopLevelMarkup(TXmlParser& P, TElementType& AKind);
+  // After a repairing parse: moves the content of every element recorded as left open out
+  // behind it.
+  void CloseSingleTags(const TNodeList& ARootNodes, const TSingleTagNames& ANames);
+
+  TNodeContext& FContext;
+};
+
+}  // namespace xml
