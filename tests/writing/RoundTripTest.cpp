@@ -22,8 +22,8 @@ const char* const cPreservedDocuments[] = {
     "<a x='1'  y=\"2\"\n   z=\"3\"/>",
     "<a><e/><e></e><f   /></a>",
     "<p>Hello <b>x</b> world</p>",
-    "<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ATTLIST a id CDATA #IMPLIED>\n"
-    "<!ENTITY v \"1.2\">\n]>\n<a>&v; &amp; &#65;</a>",
+    ("<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ATTLIST a id CDATA #IMPLIED>\n"
+     "<!ENTITY v \"1.2\">\n]>\n<a>&v; &amp; &#65;</a>"),  // one document on two lines
     "<!DOCTYPE a SYSTEM \"a.dtd\" >\n<a/>",
     "<!DOCTYPE a PUBLIC \"p\" \"s\" ><a/>",
     "<a><!-- c --><![CDATA[ <raw> & ]]><?pi data?></a>",
