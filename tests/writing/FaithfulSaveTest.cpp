@@ -46,6 +46,9 @@ const TSaveCase cSaveCases[] = {
     {"parameter-entity reference",
      "<!DOCTYPE r [\n<!ENTITY % e SYSTEM \"e.dtd\">\n%e;\n<!ELEMENT r ANY>\n]>\n<r/>", false,
      "<!DOCTYPE r [\n<!ENTITY % e SYSTEM \"e.dtd\">\n%e;\n<!ELEMENT r ANY>\n]>\n<r/>"},
+    {"parameter-entity reference before the end of the subset",
+     "<!DOCTYPE r [<!ENTITY % e '<!ELEMENT r ANY>'>%e;]><r/>", false,
+     "<!DOCTYPE r [<!ENTITY % e '<!ELEMENT r ANY>'>%e;]><r/>"},
     // Text outside the root element is markup like any other.
     {"text after the root", "<a/>x &amp; y", false, "<a/>x &amp; y"},
     {"text before the root", "x &lt; y<a/>", false, "x &lt; y<a/>"},

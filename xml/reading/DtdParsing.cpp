@@ -115,7 +115,15 @@ void TDocType::ParseIntermediateData(TXmlParser& P) {
     if (C == '%') {
       // A parameter-entity reference stands for declarations kept elsewhere: it is kept as it
       // was written, in its place.
-      const Utf8String Reference = "%" + P.ReadStringUntilBlankOrEndTag();
+      Utf8String Reference(1, '%');
+      Reference += detail::ReadWordUntil(P, [](char B) {
+        return detail::IsBlankByte(B) || B == ';' || B == '<' || B == '>' || B == '[' || B == ']';
+      });
+      bool Taken = false;
+      if (detail::ReadByte(P, Taken) == ';')
+        Reference += ';';
+      else if (Taken)
+        P.MoveBack();
       auto Created = std::make_unique<TCharData>(&Context());
       TCharData* Kept = Created.get();
       Kept->SetStoredText(Reference);
