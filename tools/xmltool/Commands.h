@@ -8,8 +8,9 @@ namespace xmltool {
 
 // Exit codes shared by every command.
 inline constexpr int cExitOk = 0;
-inline constexpr int cExitFailure = 1;  // the input could not be read, or the work failed
-inline constexpr int cExitUsage = 2;    // the command line is wrong
+inline constexpr int cExitFailure = 1;     // the input could not be read, or the work failed
+inline constexpr int cExitUsage = 2;       // the command line is wrong
+inline constexpr int cExitLoadFailed = 3;  // the load reported a failure: the input is cut short
 
 using TArguments = std::vector<std::string>;
 

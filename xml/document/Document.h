@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "xml/debug/Debug.h"
+#include "xml/document/LoadSummary.h"
 #include "xml/model/Containers.h"
 #include "xml/model/NodeContext.h"
 #include "xml/model/NodeList.h"
@@ -24,6 +25,7 @@ namespace xml {
 class TByteSink;
 class TDocType;
 class TNodeVisitor;
+class TXmlParser;
 
 using TXmlNodeEvent = std::function<void(TObject* Sender, TXmlNode* ANode)>;
 using TXmlProgressEvent = std::function<void(TObject* Sender, int64_t Position)>;
@@ -113,6 +115,10 @@ class TXmlDocument : public TNodeContext {
   virtual void ReadFromString(const Utf8String& AValue);
   // Not available: reports so at wsFail and returns 0, leaving the document alone.
   virtual int64_t LoadFromURL(const Utf8String& URL);
+  // What the last load from a file, a stream or a text reported on the debug channel: the
+  // messages per level and the first warning and failure with their place. Each load starts it
+  // afresh (a file that cannot be opened leaves it as it was); nothing else changes it.
+  const TXmlLoadSummary& LastLoad() const { return FLastLoad; }
   // Removes ANode from its parent and appends to that parent the nodes parsed from the markup
   // ASubstitute. Returns the first node appended, or nil (also when ANode has no parent).
   TXmlNode* ParseSubstituteContentFromNode(TXmlNode* ANode, const Utf8String& ASubstitute);
@@ -185,6 +191,9 @@ class TXmlDocument : public TNodeContext {
     if (FOnProgress) FOnProgress(this, Position);
   }
   bool HasProgressHandler() const override { return static_cast<bool>(FOnProgress); }
+  // Passes the message on as every debug component does; while a load runs it is also counted
+  // in LastLoad.
+  void DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) override;
 
  protected:
   // Copies the module-level defaults into the settings.
@@ -207,6 +216,10 @@ class TXmlDocument : public TNodeContext {
   TXmlProgressEvent FOnProgress;
 
  private:
+  // The parser of the load that runs, nil between loads: it tells where a message was posted.
+  const TXmlParser* FLoadingParser = nullptr;
+  TXmlLoadSummary FLastLoad;
+
   // The root node at position 0 when it is a declaration.
   TDeclaration* LeadingDeclaration() const;
 

@@ -36,8 +36,16 @@ check() {
 check task 0 tree "$data/reading/task-utf16le.xml" --layout readable --messages
 # Backslashes, quotes and control bytes in names and values; the default layout keeps blanks.
 check escapes 0 tree "$here/escapes.xml"
-# Structural repair, with every message on standard error.
-check broken 0 tree "$here/broken.xml" --fix --messages --layout compact
+# Structural repair, with every message on standard error; the document is cut short, so the
+# load failed (exit code 3) and the failure is named with its line. The file is named as given.
+cd "$here" || exit 1
+check broken 3 tree broken.xml --fix --messages --layout compact
+# format saves nothing of a failed load: not over the file, not on standard output.
+cp "$here/broken.xml" "$tmp/broken.xml"
+cd "$tmp" || exit 1
+check broken-format 3 format broken.xml -o broken.xml
+cmp -s "$here/broken.xml" broken.xml || { echo "broken-format: the file changed"; failed=1; }
+check broken-format 3 format broken.xml
 
 # Failures: a file that cannot be opened, and wrong command lines.
 "$tool" tree "$tmp/missing.xml" >"$tmp/out" 2>"$tmp/err"
@@ -74,14 +82,14 @@ if ! "$tool" format "$tmp/forms.xml" --eol lf | cmp -s - "$tmp/forms.xml"; then
   echo "format: an LF file with both forms of empty element did not come back unchanged"
   failed=1
 fi
-# An encoding that cannot be written fails, and leaves the target as it was.
+# An encoding that cannot be read is a failed load (exit code 3): the target stays as it was.
 printf '\377\376\000\000<\000\000\000a\000\000\000/\000\000\000>\000\000\000' >"$tmp/utf32.xml"
 echo keep >"$tmp/target.xml"
 "$tool" format "$tmp/utf32.xml" -o "$tmp/target.xml" >"$tmp/out" 2>"$tmp/err"
 code=$?
 lines=$(wc -l <"$tmp/err")
-if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ] || [ "$(cat "$tmp/target.xml")" != keep ]; then
-  echo "format to utf-32: exit code $code and $lines lines on standard error, expected 1 and 1"
+if [ "$code" -ne 3 ] || [ "$lines" -ne 1 ] || [ "$(cat "$tmp/target.xml")" != keep ]; then
+  echo "format of utf-32: exit code $code and $lines lines on standard error, expected 3 and 1"
   failed=1
 fi
 "$tool" format "$data/reading/task-utf16le.xml" -o "$tmp/no/such/dir/out.xml" >/dev/null 2>&1
