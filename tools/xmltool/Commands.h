@@ -10,6 +10,9 @@ namespace xmltool {
 inline constexpr int cExitOk = 0;
 inline constexpr int cExitFailure = 1;  // the input could not be read, or the work failed
 inline constexpr int cExitUsage = 2;    // the command line is wrong
+// get only:
+inline constexpr int cExitNotFound = 3;        // no node at the path, or no such attribute
+inline constexpr int cExitNotConvertible = 4;  // the value does not convert to the type asked
 
 using TArguments = std::vector<std::string>;
 
@@ -23,5 +26,6 @@ struct TCommand {
 
 int RunTreeCommand(const TArguments& AArgs);
 int RunFormatCommand(const TArguments& AArgs);
+int RunGetCommand(const TArguments& AArgs);
 
 }  // namespace xmltool
