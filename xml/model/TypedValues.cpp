@@ -144,29 +144,37 @@ TDateTime TXmlNode::ReadAttributeDateTime(const Utf8String& AName, TDateTime ADe
 
 // --- child readers ---
 
+namespace {
+
+// The value of ANode's first child named AName through its Def getter AGet; ADefault when there
+// is no such child.
+template <class T>
+T ReadChild(const TXmlNode& ANode, const Utf8String& AName, T ADefault,
+            T (TXmlNode::*AGet)(T) const) {
+  const TXmlNode* Child = ANode.NodeByName(AName);
+  return Child ? (Child->*AGet)(ADefault) : ADefault;
+}
+
+}  // namespace
+
 bool TXmlNode::ReadBool(const Utf8String& AName, bool ADefault) const {
-  const TXmlNode* Child = NodeByName(AName);
-  return Child ? Child->GetValueAsBoolDef(ADefault) : ADefault;
+  return ReadChild(*this, AName, ADefault, &TXmlNode::GetValueAsBoolDef);
 }
 
 TDateTime TXmlNode::ReadDateTime(const Utf8String& AName, TDateTime ADefault) const {
-  const TXmlNode* Child = NodeByName(AName);
-  return Child ? Child->GetValueAsDateTimeDef(ADefault) : ADefault;
+  return ReadChild(*this, AName, ADefault, &TXmlNode::GetValueAsDateTimeDef);
 }
 
 double TXmlNode::ReadFloat(const Utf8String& AName, double ADefault) const {
-  const TXmlNode* Child = NodeByName(AName);
-  return Child ? Child->GetValueAsFloatDef(ADefault) : ADefault;
+  return ReadChild(*this, AName, ADefault, &TXmlNode::GetValueAsFloatDef);
 }
 
 int32_t TXmlNode::ReadInteger(const Utf8String& AName, int32_t ADefault) const {
-  const TXmlNode* Child = NodeByName(AName);
-  return Child ? Child->GetValueAsIntegerDef(ADefault) : ADefault;
+  return ReadChild(*this, AName, ADefault, &TXmlNode::GetValueAsIntegerDef);
 }
 
 int64_t TXmlNode::ReadInt64(const Utf8String& AName, int64_t ADefault) const {
-  const TXmlNode* Child = NodeByName(AName);
-  return Child ? Child->GetValueAsInt64Def(ADefault) : ADefault;
+  return ReadChild(*this, AName, ADefault, &TXmlNode::GetValueAsInt64Def);
 }
 
 Utf8String TXmlNode::ReadString(const Utf8String& AName, const Utf8String& ADefault) const {
