@@ -325,7 +325,9 @@ void TXmlNode::BufferWrite(const void* Buffer, int32_t Count) {
     SetValue(Text);
     return;
   }
-  SetValue(xmlAddControlChars(Text, "\n" + GetIndent(), cBase64LineLength));
+  Utf8String LineBreak(1, '\n');
+  LineBreak += GetIndent();
+  SetValue(xmlAddControlChars(Text, LineBreak, cBase64LineLength));
 }
 
 std::string TXmlNode::BinaryString() const {
