@@ -18,6 +18,19 @@ user=${SUDO_USER:-$(id -un)}
 task_user=${user// /_}
 domain=$(hostname)
 
+# expect_companion_template_refused REASON: the last run registered the product's task, then
+# refused tvk.xml before it touched it (it still equals before.xml) and reported the file and REASON.
+expect_companion_template_refused() {
+  check "exit code 1" [ "$status" -eq 1 ]
+  check "the report names the file and the reason" grep -qF "Exception ETemplateError in module taskhelper.
+The task template \"$program_dir/tvk.xml\" $1" <<<"$stderr_text"
+  check "tvk.xml is byte for byte as it was" cmp -s "$program_dir/tvk.xml" "$sandbox/before.xml"
+  check_order "the product is registered, the companion is not" \
+    "schtasks.exe /delete /tn Quorvane /f
+schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
+schtasks.exe /run /tn Quorvane-$task_user" "$(task_calls 3)"
+}
+
 echo "== /create with no Autostart setting"
 new_sandbox
 run_helper /create
@@ -130,14 +143,8 @@ new_sandbox "Quorvane Иван"
 as_windows_1252 "$samples/tvk.xml" >"$program_dir/tvk.xml"
 cp "$program_dir/tvk.xml" "$sandbox/before.xml"
 run_helper /create
-check "exit code 1" [ "$status" -eq 1 ]
-check "the report names the file and the substitution" grep -qF "Exception ETemplateError in module taskhelper.
-The task template \"$program_dir/tvk.xml\" cannot be saved in its own encoding: default char used for codepage substitution" <<<"$stderr_text"
-check "tvk.xml is byte for byte as it was" cmp -s "$program_dir/tvk.xml" "$sandbox/before.xml"
-check_order "the product (UTF-16) is registered, the companion is not" \
-  "schtasks.exe /delete /tn Quorvane /f
-schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
-schtasks.exe /run /tn Quorvane-$task_user" "$(task_calls 3)"
+expect_companion_template_refused \
+  "cannot be saved in its own encoding: default char used for codepage substitution"
 
 echo "== a template with a bare \"&\" is neither saved nor registered, and the run ends there"
 new_sandbox
@@ -158,13 +165,7 @@ new_sandbox
 head -c -60 "$samples/tvk.xml" >"$program_dir/tvk.xml"
 cp "$program_dir/tvk.xml" "$sandbox/before.xml"
 run_helper /create
-check "exit code 1" [ "$status" -eq 1 ]
-check "the report names the file and the first message" grep -qF "The task template \"$program_dir/tvk.xml\" cannot be read as written (line 44): stream terminated prematurely" <<<"$stderr_text"
-check "tvk.xml is byte for byte as it was" cmp -s "$program_dir/tvk.xml" "$sandbox/before.xml"
-check_order "the product is registered, the companion is not" \
-  "schtasks.exe /delete /tn Quorvane /f
-schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
-schtasks.exe /run /tn Quorvane-$task_user" "$(task_calls 3)"
+expect_companion_template_refused "cannot be read as written (line 44): stream terminated prematurely"
 
 echo "== well-formed templates in UTF-8, with comments, are registered"
 new_sandbox
