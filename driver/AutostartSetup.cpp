@@ -34,13 +34,17 @@ constexpr TTemplateEdit kCompanionEdits[] = {
     {"/Task/Actions/Exec", "Command", TTemplateEdit::Command},
 };
 
-// A template the helper cannot edit faithfully (an element it must write is missing, or its
-// encoding cannot hold what it must write): nothing is saved and the run ends.
+// A template the helper cannot edit faithfully (its markup is damaged, an element it must write
+// is missing, or its encoding cannot hold what it must write): nothing is saved and the run ends.
 class ETemplateError : public xml::Exception {
  public:
   using xml::Exception::Exception;
   const char* ClassName() const noexcept override { return "ETemplateError"; }
 };
+
+ETemplateError TemplateError(const std::string& AFileName, const std::string& AProblem) {
+  return ETemplateError("The task template \"" + AFileName + "\" " + AProblem);
+}
 
 std::u16string Quoted(const std::u16string& AText) {
   return u"\"" + AText + u"\"";
@@ -77,10 +81,20 @@ void SaveTemplate(xml::TXmlDocument& ADocument, const std::string& AFileName) {
     xml::TFastMemStream Trial(64 * 1024);
     ADocument.SaveToStream(Trial);
     if (!Problem.Message().empty())
-      throw ETemplateError("The task template \"" + AFileName +
-                           "\" cannot be saved in its own encoding: " + Problem.Message());
+      throw TemplateError(AFileName, "cannot be saved in its own encoding: " + Problem.Message());
   }
   ADocument.SaveToFile(AFileName);
+}
+
+// Refuses a template the loader had to repair or could not read to its end: saved, it would
+// hold the repaired or cut-short tree, and registered, a task its author never wrote (or the
+// task tool would reject it after the old task was deleted).
+void RefuseUnfaithfulLoad(const xml::TXmlDocument& ADocument, const std::string& AFileName) {
+  const xml::TXmlLoadSummary& Load = ADocument.LastLoad();
+  if (Load.Clean()) return;
+  throw TemplateError(AFileName, "cannot be read as written (line " +
+                                     std::to_string(Load.FirstProblem.Line) +
+                                     "): " + Load.FirstProblem.Text);
 }
 
 }  // namespace
@@ -102,6 +116,7 @@ void TDriver::CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct
   Document->SetXmlFormat(xml::xfReadable);
   Document->SetExternalEncoding(xml::seUTF16LE);
   Document->LoadFromFile(FileName);
+  RefuseUnfaithfulLoad(*Document, FileName);
 
   // Find every element first, so that a template missing one is left exactly as it was.
   const std::span<const TTemplateEdit> Edits =
@@ -113,8 +128,8 @@ void TDriver::CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct
     xml::TXmlNode* Found = Root ? Root->FindNode(Edit.Path) : nullptr;
     xml::TXmlNode* Child = Found ? Found->NodeByName(Edit.ChildName) : nullptr;
     if (!Child)
-      throw ETemplateError("The task template \"" + FileName + "\" has no element \"" + Edit.Path +
-                           "/" + Edit.ChildName + "\"");
+      throw TemplateError(
+          FileName, std::string("has no element \"") + Edit.Path + "/" + Edit.ChildName + "\"");
     Targets.push_back(Child);
   }
   for (size_t I = 0; I < Targets.size(); ++I) {

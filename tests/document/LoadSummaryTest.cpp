@@ -62,6 +62,27 @@ TEST(LoadSummary, EveryLoadPathCountsTheLevelsAndKeepsTheFirstWarningAndFailure)
     EXPECT_EQ(Summary.FirstFailure.Text, "stream terminated prematurely at pos 36");
     EXPECT_EQ(Summary.FirstFailure.Line, 3);
     EXPECT_EQ(Summary.FirstFailure.Position, 36);
+
+    EXPECT_EQ(Summary.FirstProblem.Text, Summary.FirstWarning.Text);
+    EXPECT_EQ(Summary.FirstProblem.Line, 2);
+  }
+}
+
+TEST(LoadSummary, TheFirstProblemIsTheFirstPostedWhateverItsLevel) {
+  // Messages posted while the load runs, from a handler, in an order no parse gives.
+  for (const TWarnStyle First : {wsWarn, wsFail}) {
+    const TWarnStyle Second = First == wsWarn ? wsFail : wsWarn;
+    auto Doc = TXmlDocument::Create();
+    Doc->SetOnNodeLoaded([&](TObject*, TXmlNode*) {
+      Doc->DoDebugOut(Doc.get(), wsHint, "a hint does not count");
+      Doc->DoDebugOut(Doc.get(), First, "first");
+      Doc->DoDebugOut(Doc.get(), Second, "second");
+    });
+    Doc->ReadFromString("<?xml version=\"1.0\"?><r/>");
+    const TXmlLoadSummary& Summary = Doc->LastLoad();
+    ASSERT_TRUE(Summary.FirstProblem.Present);
+    EXPECT_EQ(Summary.FirstProblem.Text, "first");
+    EXPECT_EQ((First == wsWarn ? Summary.FirstWarning : Summary.FirstFailure).Text, "first");
   }
 }
 
@@ -76,6 +97,7 @@ TEST(LoadSummary, EachLoadStartsAfresh) {
   EXPECT_EQ(Summary.Counts, (std::array<int32_t, 4>{1, 0, 0, 0}));  // the declaration's encoding
   EXPECT_FALSE(Summary.FirstWarning.Present);
   EXPECT_FALSE(Summary.FirstFailure.Present);
+  EXPECT_FALSE(Summary.FirstProblem.Present);
 
   // What is not a load leaves it alone: a file that cannot be opened, the refused URL, a
   // message posted after the load.

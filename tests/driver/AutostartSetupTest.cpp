@@ -21,10 +21,15 @@ std::string ReadFile(const std::string& APath) {
 // A program folder with both templates and a platform double whose program lives there.
 class AutostartSetup : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { StartAfresh(); }
+
+  // The shipped templates in the program folder and a platform double that has done nothing.
+  void StartAfresh() {
     for (const char* Name : {"synctask.xml", "tvk.xml"})
-      std::filesystem::copy_file(std::string(QV_SAMPLES_DIR) + "/" + Name, Dir.File(Name));
+      std::filesystem::copy_file(std::string(QV_SAMPLES_DIR) + "/" + Name, Dir.File(Name),
+                                 std::filesystem::copy_options::overwrite_existing);
     ProgramDir = xml::xmlUtf8ToUtf16(Dir.Path()) + kPathDelimiter;
+    Platform = TFakePlatform();
     Platform.ModulePath = ProgramDir + u"taskhelper.exe";
     Platform.User = u"first middle last";
     Platform.CommandLineText = u"taskhelper.exe /create";
@@ -32,19 +37,32 @@ class AutostartSetup : public ::testing::Test {
 
   std::string Template(const char* AName) { return ReadFile(Dir.File(AName)); }
 
-  // Replaces a template by the shipped one declared and encoded as windows-1252.
-  void UseWindows1252Template(const char* AName) {
+  // The text of a shipped template (UTF-16LE with the mark FF FE) as UTF-8, CR LF kept.
+  std::string ShippedText(const char* AName) {
     const std::string Utf16 = Original(AName).substr(2);  // without the mark FF FE
     std::u16string Units;
     for (size_t I = 0; I + 1 < Utf16.size(); I += 2)
       Units += static_cast<char16_t>(static_cast<uint8_t>(Utf16[I]) |
                                      static_cast<uint8_t>(Utf16[I + 1]) << 8);
-    std::string Text = xml::xmlUtf16ToUtf8(Units);
+    return xml::xmlUtf16ToUtf8(Units);
+  }
+  // Replaces the declared encoding of a template's text.
+  static std::string Redeclared(std::string AText, const std::string& AEncoding) {
     const std::string Declared = "encoding=\"UTF-16\"";
-    ASSERT_NE(Text.find(Declared), std::string::npos);
-    Text.replace(Text.find(Declared), Declared.size(), "encoding=\"windows-1252\"");
-    std::ofstream(Dir.File(AName), std::ios::binary | std::ios::trunc)
-        << xml::xmlUtf8ToCodepage(Text, 1252);
+    const size_t At = AText.find(Declared);
+    EXPECT_NE(At, std::string::npos);
+    if (At != std::string::npos)
+      AText.replace(At, Declared.size(), "encoding=\"" + AEncoding + "\"");
+    return AText;
+  }
+  void WriteTemplate(const char* AName, const std::string& ABytes) {
+    std::ofstream(Dir.File(AName), std::ios::binary | std::ios::trunc) << ABytes;
+  }
+
+  // Replaces a template by the shipped one declared and encoded as windows-1252.
+  void UseWindows1252Template(const char* AName) {
+    WriteTemplate(AName,
+                  xml::xmlUtf8ToCodepage(Redeclared(ShippedText(AName), "windows-1252"), 1252));
   }
   std::string Original(const char* AName) {
     return ReadFile(std::string(QV_SAMPLES_DIR) + "/" + AName);
@@ -172,6 +190,105 @@ TEST_F(AutostartSetup, UserNameTheTemplatesEncodingHoldsIsWrittenInIt) {
   EXPECT_EQ(Saved.rfind("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", 0), 0u);
   EXPECT_NE(Saved.find("<Author>HOMEDOMAIN\\J\xFCrgen M\xFCller</Author>"), std::string::npos);
   EXPECT_EQ(Platform.Launches.size(), 4u);
+}
+
+// A template whose load was not clean would be saved as what the lenient reader made of it (an
+// "&" kept bare, a document cut short and closed) and registered. Each damaged template of the
+// table is refused before it is touched; the first message of its load names the damage.
+struct TDamagedTemplate {
+  const char* File;
+  const char* FirstMessage;
+  std::string (*Damage)(const std::string& AShipped);  // the bytes of the damaged file
+};
+
+std::string WithBareAmpersand(const std::string& AShipped) {
+  std::string Text = AShipped;
+  const std::string After = "</Actions>";
+  // "<Extra>a & b</Extra>" after </Actions>, in UTF-16LE like the rest.
+  const std::string Extra = "\r\n  <Extra>a & b</Extra>";
+  std::string Units;
+  for (const std::string& Piece : {After, Extra})
+    for (char C : Piece) Units += std::string{C, '\0'};
+  const std::string Needle = Units.substr(0, After.size() * 2);
+  const size_t At = Text.find(Needle);
+  EXPECT_NE(At, std::string::npos);
+  if (At != std::string::npos) Text.replace(At, Needle.size(), Units);
+  return Text;
+}
+
+std::string CutShort(const std::string& AShipped) {
+  return AShipped.substr(0, AShipped.size() - 60);
+}
+
+const TDamagedTemplate cDamagedTemplates[] = {
+    {"synctask.xml", "\"&\" that begins no reference in text", WithBareAmpersand},
+    {"tvk.xml", "stream terminated prematurely", CutShort},
+};
+
+TEST_F(AutostartSetup, TemplateThatDidNotLoadCleanlyIsNeitherSavedNorRegistered) {
+  for (const TDamagedTemplate& Case : cDamagedTemplates) {
+    SCOPED_TRACE(Case.File);
+    StartAfresh();
+    WriteTemplate(Case.File, Case.Damage(Original(Case.File)));
+    const std::string Before = Template(Case.File);
+
+    EXPECT_EQ(RunTaskHelper(Platform), 1);
+    ASSERT_EQ(Platform.FatalErrors.size(), 1u);
+    const std::string Report = Platform.FatalErrors[0];
+    const std::string Expected = "ETemplateError: The task template \"" + Dir.File(Case.File) +
+                                 "\" cannot be read as written";
+    EXPECT_EQ(Report.rfind(Expected, 0), 0u) << Report;
+    EXPECT_NE(Report.find(Case.FirstMessage), std::string::npos) << Report;
+    EXPECT_EQ(Template(Case.File), Before);
+    for (const std::u16string& Line : Platform.LaunchLines())
+      EXPECT_EQ(Line.find(xml::xmlUtf8ToUtf16(Case.File)), std::u16string::npos);
+
+    if (std::string(Case.File) == "synctask.xml") {
+      // The run ends in the product half: the companion's turn never comes.
+      EXPECT_TRUE(Platform.Launches.empty());
+      EXPECT_EQ(Platform.Values.count(u"Autostart"), 0u);
+      EXPECT_EQ(Template("tvk.xml"), Original("tvk.xml"));
+    } else {
+      // The product half was done before: delete, register, run.
+      EXPECT_EQ(Platform.Launches.size(), 3u);
+    }
+  }
+}
+
+// Nothing that is well-formed is refused: the shipped templates in the other forms a hand or a
+// tool may give them (UTF-8 with or without a declaration or a mark, LF or CR LF, comments).
+TEST_F(AutostartSetup, WellFormedTemplatesInOtherFormsAreRegistered) {
+  struct TForm {
+    const char* Name;
+    std::string (*Make)(const std::string& AUtf8);
+  };
+  const TForm cForms[] = {
+      {"UTF-8 declared", [](const std::string& T) { return Redeclared(T, "UTF-8"); }},
+      {"UTF-8 with a mark and LF line ends",
+       [](const std::string& T) {
+         std::string Text = "\xEF\xBB\xBF" + Redeclared(T, "utf-8");
+         std::erase(Text, '\r');
+         return Text;
+       }},
+      {"UTF-8 without a declaration",
+       [](const std::string& T) { return T.substr(T.find("?>") + 2); }},
+      {"UTF-8 with comments and an instruction",
+       [](const std::string& T) {
+         std::string Text = Redeclared(T, "UTF-8");
+         Text.insert(Text.find("?>") + 2, "\r\n<!-- set up by the installer & kept -->");
+         Text.insert(Text.find("<Settings>"), "<!-- settings: a < b -->\r\n  ");
+         return Text + "<?editor done?>\r\n";
+       }},
+  };
+  for (const TForm& Form : cForms) {
+    SCOPED_TRACE(Form.Name);
+    StartAfresh();
+    for (const char* Name : {"synctask.xml", "tvk.xml"})
+      WriteTemplate(Name, Form.Make(ShippedText(Name)));
+    ExpectBothTasksRegistered(Platform, ProgramDir);
+    EXPECT_NE(Template("synctask.xml").find("<Author>HOMEDOMAIN\\first middle last</Author>"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

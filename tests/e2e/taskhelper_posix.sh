@@ -18,6 +18,19 @@ user=${SUDO_USER:-$(id -un)}
 task_user=${user// /_}
 domain=$(hostname)
 
+# expect_companion_template_refused REASON: the last run registered the product's task, then
+# refused tvk.xml before it touched it (it still equals before.xml) and reported the file and REASON.
+expect_companion_template_refused() {
+  check "exit code 1" [ "$status" -eq 1 ]
+  check "the report names the file and the reason" grep -qF "Exception ETemplateError in module taskhelper.
+The task template \"$program_dir/tvk.xml\" $1" <<<"$stderr_text"
+  check "tvk.xml is byte for byte as it was" cmp -s "$program_dir/tvk.xml" "$sandbox/before.xml"
+  check_order "the product is registered, the companion is not" \
+    "schtasks.exe /delete /tn Quorvane /f
+schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
+schtasks.exe /run /tn Quorvane-$task_user" "$(task_calls 3)"
+}
+
 echo "== /create with no Autostart setting"
 new_sandbox
 run_helper /create
@@ -130,14 +143,41 @@ new_sandbox "Quorvane Иван"
 as_windows_1252 "$samples/tvk.xml" >"$program_dir/tvk.xml"
 cp "$program_dir/tvk.xml" "$sandbox/before.xml"
 run_helper /create
+expect_companion_template_refused \
+  "cannot be saved in its own encoding: default char used for codepage substitution"
+
+echo "== a template with a bare \"&\" is neither saved nor registered, and the run ends there"
+new_sandbox
+utf8_of "$samples/synctask.xml" | sed 's#</Actions>#</Actions>\n  <Extra>a \& b</Extra>#; s/$/\r/' |
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$program_dir/synctask.xml"
+cp "$program_dir/synctask.xml" "$sandbox/before.xml"
+run_helper /create
 check "exit code 1" [ "$status" -eq 1 ]
-check "the report names the file and the substitution" grep -qF "Exception ETemplateError in module taskhelper.
-The task template \"$program_dir/tvk.xml\" cannot be saved in its own encoding: default char used for codepage substitution" <<<"$stderr_text"
-check "tvk.xml is byte for byte as it was" cmp -s "$program_dir/tvk.xml" "$sandbox/before.xml"
-check_order "the product (UTF-16) is registered, the companion is not" \
-  "schtasks.exe /delete /tn Quorvane /f
-schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
-schtasks.exe /run /tn Quorvane-$task_user" "$(task_calls 3)"
+check "the report names the file and the first message" grep -qF "Exception ETemplateError in module taskhelper.
+The task template \"$program_dir/synctask.xml\" cannot be read as written (line 47): \"&\" that begins no reference in text" <<<"$stderr_text"
+check "synctask.xml is byte for byte as it was" cmp -s "$program_dir/synctask.xml" "$sandbox/before.xml"
+check "nothing launched" [ -z "$(task_calls 0)" ]
+check "Autostart not written" [ ! -s "$settings_file" ]
+check "tvk.xml untouched" cmp -s "$program_dir/tvk.xml" "$samples/tvk.xml"
+
+echo "== a companion template cut short is neither saved nor registered"
+new_sandbox
+head -c -60 "$samples/tvk.xml" >"$program_dir/tvk.xml"
+cp "$program_dir/tvk.xml" "$sandbox/before.xml"
+run_helper /create
+expect_companion_template_refused "cannot be read as written (line 44): stream terminated prematurely"
+
+echo "== well-formed templates in UTF-8, with comments, are registered"
+new_sandbox
+for f in synctask tvk; do
+  utf8_of "$samples/$f.xml" | sed 's/encoding="UTF-16"/encoding="UTF-8"/; 1a <!-- laid down by the installer \& kept -->' |
+    sed 's/$/\r/' >"$program_dir/$f.xml"
+done
+run_helper /create
+check "exit code 0" [ "$status" -eq 0 ]
+check "four task-tool calls" [ "$(task_calls 4 | wc -l)" -eq 4 ]
+check "synctask.xml stays UTF-8 and names the user" \
+  grep -qF "<Author>$domain\\$user</Author>" "$program_dir/synctask.xml"
 
 echo "== a session whose user name is empty ends quietly"
 # In a namespace of its own the helper runs as uid 0 with an account database that names no one.

@@ -152,6 +152,24 @@ autostart() {  # the "Autostart" value as reg shows it (0x1), or "absent"
   [ -n "$line" ] && awk '{print $3}' <<<"$line" || echo absent
 }
 
+# expect_product_template_refused SAVED_COPY REASON: the last run refused synctask.xml before it
+# touched it (it still equals SAVED_COPY) and ended with one error box naming the file and REASON;
+# nothing was launched or written, and the companion's half never came.
+expect_product_template_refused() {
+  check "exit code 1" equals "$exit_code" 1
+  local boxes
+  boxes=$(message_boxes)
+  check "one task-modal error box" equals "$(grep -c . <<<"$boxes")" 1
+  check "it names the error" contains "$boxes" 'L"Exception ETemplateError in module taskhelper.exe at '
+  check "it names the file and the reason" contains "$boxes" \
+    "$(traced "The task template \"${program_dir_win}synctask.xml\" $2")"
+  check "synctask.xml is byte for byte as it was" cmp -s "$1" "$program_dir/synctask.xml"
+  check "nothing launched" equals "$(launches)" ""
+  check "Autostart is not written" equals "$(autostart)" absent
+  check "the companion half did not run" cmp -s "$samples/tvk.xml" "$program_dir/tvk.xml"
+  check "no task registered" equals "$(ls "$tasks_dir")" ""
+}
+
 # --- the cases -----------------------------------------------------------------------------------
 
 case_name="/delete"
@@ -282,17 +300,48 @@ as_utf8 "$samples/synctask.xml" | sed 's/encoding="UTF-16"/encoding="windows-125
 cp "$program_dir/synctask.xml" "$work/synctask-1252.xml"
 # Wine reads USER in the locale's character set.
 LC_ALL=C.UTF-8 USER="Jürgen Иван" LOGNAME="Jürgen Иван" run_helper /create
+expect_product_template_refused "$work/synctask-1252.xml" \
+  "cannot be saved in its own encoding: default char used for codepage substitution"
+
+case_name="product template with a bare ampersand"
+reset_state
+as_utf8 "$samples/synctask.xml" | sed 's#</Actions>#</Actions>\n  <Extra>a \& b</Extra>#; s/$/\r/' |
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE; } >"$program_dir/synctask.xml"
+cp "$program_dir/synctask.xml" "$work/synctask-damaged.xml"
+run_helper /create
+expect_product_template_refused "$work/synctask-damaged.xml" \
+  'cannot be read as written (line 47): "&" that begins no reference in text'
+
+case_name="companion template cut short"
+reset_state
+head -c -60 "$samples/tvk.xml" >"$program_dir/tvk.xml"
+cp "$program_dir/tvk.xml" "$work/tvk-damaged.xml"
+run_helper /create
 check "exit code 1" equals "$exit_code" 1
 boxes=$(message_boxes)
 check "one task-modal error box" equals "$(grep -c . <<<"$boxes")" 1
-check "it names the error" contains "$boxes" 'L"Exception ETemplateError in module taskhelper.exe at '
-check "it names the file and the substitution" contains "$boxes" \
-  "$(traced "The task template \"${program_dir_win}synctask.xml\" cannot be saved in its own encoding: default char used for codepage substitution")"
-check "synctask.xml is byte for byte as it was" cmp -s "$work/synctask-1252.xml" "$program_dir/synctask.xml"
-check "nothing launched" equals "$(launches)" ""
-check "Autostart is not written" equals "$(autostart)" absent
-check "the companion half did not run" cmp -s "$samples/tvk.xml" "$program_dir/tvk.xml"
-check "no task registered" equals "$(ls "$tasks_dir")" ""
+check "it names the file and the first message" contains "$boxes" \
+  "$(traced "The task template \"${program_dir_win}tvk.xml\" cannot be read as written (line 44): stream terminated prematurely")"
+check "tvk.xml is byte for byte as it was" cmp -s "$work/tvk-damaged.xml" "$program_dir/tvk.xml"
+check "the product's half ran: delete, register, run" same_lines "$(launches)" \
+  "$(launch_of "/delete /tn Quorvane /f")
+$(launch_of "/create /xml \"${program_dir_win}synctask.xml\" /tn $product_task")
+$(launch_of "/run /tn $product_task")"
+check "only the product's task is registered" equals "$(ls "$tasks_dir")" "$product_task"
+
+case_name="well-formed UTF-8 templates with comments"
+reset_state
+for template in synctask.xml tvk.xml; do
+  as_utf8 "$samples/$template" |
+    sed 's/encoding="UTF-16"/encoding="UTF-8"/; 1a <!-- laid down by the installer \& kept -->' |
+    sed 's/$/\r/' >"$program_dir/$template"
+done
+run_helper /create
+check "exit code 0" equals "$exit_code" 0
+check "no error box" equals "$(message_boxes)" ""
+check "both tasks registered" equals "$(ls "$tasks_dir" | sort)" "$(printf '%s\n' "$product_task" TVK | sort)"
+check "synctask.xml stays UTF-8 and names the user" \
+  grep -qaF "<Author>$domain_user</Author>" "$program_dir/synctask.xml"
 
 echo "taskhelper under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -172,7 +172,7 @@ TEST(HostileInput, AMillionNestedElementsLoadWithoutRecursion) {
   Doc->SetOnDebugOut([&Messages](TObject*, TWarnStyle, const Utf8String&) { ++Messages; });
   Doc->ReadFromString(NestedElements(cDepth, true));
   EXPECT_EQ(DepthOfChain(*Doc), cDepth - 1);
-  EXPECT_EQ(Messages, 1);  // the unknown encoding of a text without declaration
+  EXPECT_EQ(Messages, 1);  // the note that a text without a declaration is read as UTF-8
 
   // Left open: the innermost reports the end of the stream, each of the others a level
   // mismatch, and everything read stays.

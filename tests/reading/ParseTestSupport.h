@@ -59,7 +59,8 @@ class TParsedDocument {
   std::vector<std::string> Messages() const {
     std::vector<std::string> Result;
     for (const std::string& M : AllMessages)
-      if (M != "warn: unknown encoding" && M.find("declaration with encoding") == std::string::npos)
+      if (M != "info: no byte-order mark or declaration: read as UTF-8" &&
+          M.find("declaration with encoding") == std::string::npos)
         Result.push_back(M);
     return Result;
   }

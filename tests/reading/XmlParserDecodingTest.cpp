@@ -9,6 +9,9 @@
 namespace xml {
 namespace {
 
+// Markup without a mark or a declaration is UTF-8 by XML's rule: a note, not a warning.
+constexpr const char* cReadAsUtf8 = "no byte-order mark or declaration: read as UTF-8";
+
 // Piece sizes that put a chunk border at every byte, every second byte, at odd places, or
 // nowhere at all.
 const std::vector<std::vector<int32_t>> cPieceSizes = {{1}, {2}, {3}, {5, 1, 4}, {7}, {}};
@@ -51,10 +54,10 @@ TEST(XmlParserDecoding, RecognisesTheEncodingFromTheFirstBytes) {
       {"<?xml v", seAnsi, 4, false, "<?xml v", {}},
       {std::string("<\0?\0x\0", 6), seUTF16LE, 4, false, "<?x", {}},
       {std::string("\0<\0?\0x", 6), seUTF16BE, 4, false, "<?x", {}},
-      {"<root>", seUTF8, 0, false, "<root>", {{wsWarn, "unknown encoding"}}},
+      {"<root>", seUTF8, 0, false, "<root>", {{wsInfo, cReadAsUtf8}}},
       {Nuls, seUTF8, 0, false, Nuls, {{wsWarn, "unknown encoding"}}},
       // Shorter than the longest row, and still a whole document.
-      {"<a/>", seUTF8, 0, false, "<a/>", {{wsWarn, "unknown encoding"}}},
+      {"<a/>", seUTF8, 0, false, "<a/>", {{wsInfo, cReadAsUtf8}}},
       {"\xFF\xFE", seUTF16LE, 2, true, "", {{wsInfo, "BOM with encoding utf-16"}}},
       {"", seAnsi, 0, false, "", {{wsWarn, "stream terminated prematurely at pos 0"}}},
       {std::string("\0\0\xFE\xFF\0\0\0<", 8),

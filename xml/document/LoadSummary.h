@@ -26,6 +26,8 @@ struct TXmlLoadSummary {
   // The first message at wsWarn and the first at wsFail.
   TXmlLoadMessage FirstWarning;
   TXmlLoadMessage FirstFailure;
+  // The first of the two in the order they were posted: where the trouble began.
+  TXmlLoadMessage FirstProblem;
 
   int32_t Count(TWarnStyle AStyle) const { return Counts[AStyle]; }
   // Something could not be read: the document may lack part of what the source holds.

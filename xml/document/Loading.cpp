@@ -86,7 +86,10 @@ void TXmlDocument::DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8S
                              : WarnStyle == wsWarn ? &FLastLoad.FirstWarning
                                                    : nullptr;
     // The place is asked for only where it is kept: counting lines costs a scan.
-    if (First && !First->Present) *First = {true, AMessage, P->LineNumber() + 1, P->Position()};
+    if (First && !First->Present) {
+      *First = {true, AMessage, P->LineNumber() + 1, P->Position()};
+      if (!FLastLoad.FirstProblem.Present) FLastLoad.FirstProblem = *First;
+    }
   }
   TNodeContext::DoDebugOut(Sender, WarnStyle, AMessage);
 }

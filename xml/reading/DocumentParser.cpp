@@ -43,9 +43,16 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
     ~TForgetSingleTags() { P.SetSingleTagNames(nullptr); }
   } ForgetSingleTags{P};
 
+  // A document holds one element; text outside it is kept but cannot come from well-formed
+  // markup, and neither can a second element.
+  bool HasRoot = false;
   for (;;) {
     const Utf8String Text = P.ReadStringUntilChar('<');
     const Utf8String Kept = Settings.XmlFormat == xfPreserve ? Text : xmlTrim(Text);
+    if (!xmlTrim(Text).empty())
+      FContext.DoDebugOut(&FContext, wsWarn,
+                          FormatMessage("text outside the root element at line %d (pos %d)",
+                                        P.LineNumber(), P.Position()));
     if (!Kept.empty()) {
       // Text outside the root element is markup like the text inside it: stored as written.
       auto Created = std::make_unique<TCharData>(&FContext);
@@ -55,7 +62,17 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
       FContext.NotifyNodeNew(CharData);
       FContext.NotifyNodeLoaded(CharData);
     }
-    if (P.EndOfStream()) break;
+    if (P.EndOfStream()) {
+      // A "<" as the last byte begins markup that was cut off.
+      if (P.Position() > 0) {
+        P.MoveBack();
+        if (P.NextChar() == '<')
+          FContext.DoDebugOut(
+              &FContext, wsWarn,
+              FormatMessage("stream terminated prematurely at pos %d", P.Position()));
+      }
+      break;
+    }
     P.MoveBack();
     P.NextChar();  // the "<" that ended the text
 
@@ -69,6 +86,13 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
     if (Kind != xeElement) FContext.NotifyNodeNew(Node);
     Node->ParseStream(P);
     FContext.NotifyNodeLoaded(Node);
+    if (Kind == xeElement) {
+      if (HasRoot)
+        FContext.DoDebugOut(&FContext, wsWarn,
+                            FormatMessage("second root element \"%s\" at line %d (pos %d)",
+                                          Node->NameView(), P.LineNumber(), P.Position()));
+      HasRoot = true;
+    }
 
     if (Node->ElementType() == xeDeclaration) {
       // The declaration names the encoding of the rest: the chunk being read is decoded again.

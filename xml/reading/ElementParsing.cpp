@@ -9,6 +9,7 @@
 #include "xml/reading/ContentParser.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
+#include "xml/reading/TextChecks.h"
 #include "xml/reading/XmlParser.h"
 
 namespace xml {
@@ -76,6 +77,7 @@ void TElement::ParseIntermediateData(TXmlParser& P) {
     auto Created = std::make_unique<TCharData>(&Context());
     TCharData* CharData = Created.get();
     CharData->SetStoredText(Core);
+    detail::CheckMarkupText(*CharData, P, Core, /*AIsAttributeValue=*/false);
     const int32_t Index = NodeAdd(std::move(Created));
     if (FValueIndex == -1) FValueIndex = Index;
     DoNodeNew(CharData);
@@ -96,6 +98,7 @@ TXmlNode* TAttribute::ParseStream(TXmlParser& P) {
   Utf8String Blanks;
   if (detail::ReadNonBlank(P, Blanks, Read) == '=') {
     FCoreValue.ParseStream(P);
+    detail::CheckMarkupText(*this, P, FCoreValue.StoredText(), /*AIsAttributeValue=*/true);
     return this;
   }
   // No value: what follows the name is left to the attribute list, blanks included.

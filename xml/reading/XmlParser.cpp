@@ -80,6 +80,15 @@ bool TXmlParser::IsBinaryXml() const {
   return FRawLastIdx > 4 && std::memcmp(FRawBuffer.get(), "$BXM", 4) == 0;
 }
 
+bool TXmlParser::StartsWithMarkup() const {
+  for (size_t I = 0; I < FRawLastIdx; ++I) {
+    const char C = FRawBuffer.get()[I];
+    if (C == '<') return true;
+    if (C != ' ' && C != '\t' && C != '\r' && C != '\n') return false;
+  }
+  return false;
+}
+
 void TXmlParser::ReadBOM() {
   if (FRawLastIdx == 0) {
     PostPrematureEnd(0);
@@ -96,7 +105,12 @@ void TXmlParser::ReadBOM() {
     }
   }
   if (!Match) {
-    Post(wsWarn, "unknown encoding");
+    // Markup with neither a mark nor a declaration is UTF-8 by XML's own rule: nothing to warn
+    // about. Anything else is not markup this reader knows how to decode.
+    if (StartsWithMarkup())
+      Post(wsInfo, "no byte-order mark or declaration: read as UTF-8");
+    else
+      Post(wsWarn, "unknown encoding");
     FEncoding = seUTF8;
     DecodeLatestChunk();
     return;

@@ -239,6 +239,8 @@ class TXmlParser : public TDebugPersistent {
   }
   void Post(TWarnStyle AStyle, const Utf8String& AMessage) { DoDebugOut(this, AStyle, AMessage); }
   void PostPrematureEnd(int64_t APosition);
+  // Whether the raw bytes read so far begin, after ASCII blanks, with "<".
+  bool StartsWithMarkup() const;
   void ForgetLineCount() {
     FCountedIdx = 0;
     FCountedLineFeeds = 0;
