@@ -3,7 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/xmltool/StandardOutput.h"
+
 namespace xmltool {
+
+const std::string& CheckedEncodingName(const std::string& AName) {
+  if (xml::xmlCharsetToCodepage(AName, 0) == 0)
+    throw EUsageError("unknown encoding \"" + AName + "\"");
+  return AName;
+}
 
 xml::TXmlFormatType ParseLayout(std::string_view AName) {
   if (AName == "compact") return xml::xfCompact;
@@ -20,6 +28,37 @@ const std::string& TArgumentReader::ValueOf(std::string_view AOption) {
 
 void ReportError(const std::string& AMessage) {
   std::fprintf(stderr, "xmltool: %s\n", AMessage.c_str());
+}
+
+bool LoadFile(xml::TXmlDocument& ADoc, const std::string& AFileName) {
+  try {
+    ADoc.LoadFromFile(AFileName);
+  } catch (const xml::EFOpenError& E) {
+    ReportError(E.what());
+    return false;
+  }
+  return true;
+}
+
+int SaveDocument(xml::TXmlDocument& ADoc, const std::optional<std::string>& AOutputName) {
+  // The document would report this on its debug channel and write nothing; here it is a failure.
+  const xml::TEncodingInfo* Encoding = xml::xmlFindEncoding(ADoc.ExternalEncoding());
+  if (!Encoding || !Encoding->CanWrite()) {
+    ReportError("cannot write the encoding " + xml::xmlEncodingName(ADoc.ExternalEncoding()) +
+                " (choose one with --encoding)");
+    return cExitFailure;
+  }
+  if (AOutputName) {
+    ADoc.SaveToFile(*AOutputName);
+    return cExitOk;
+  }
+  xml::TFastMemStream Form(1 << 16);
+  ADoc.SaveToStream(Form);
+  if (!WriteStandardOutput(Form.Memory(), static_cast<size_t>(Form.Size()))) {
+    ReportError("cannot write to standard output");
+    return cExitFailure;
+  }
+  return cExitOk;
 }
 
 bool ReportLoadFailure(const xml::TXmlDocument& ADoc, const std::string& AFileName,

@@ -17,6 +17,10 @@ class EUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The charset name AName when the charset table knows it; raises EUsageError otherwise (a name
+// written into the declaration while the text went out as UTF-8 would be a lie).
+const std::string& CheckedEncodingName(const std::string& AName);
+
 // "compact", "readable" or "preserve"; raises EUsageError for anything else.
 xml::TXmlFormatType ParseLayout(std::string_view AName);
 
@@ -40,6 +44,15 @@ void ReportError(const std::string& AMessage);
 
 // Sends every debug message of ADoc to standard error as "<level>: <message>".
 void PrintDebugMessages(xml::TXmlDocument& ADoc);
+
+// Loads AFileName into ADoc; reports on standard error and returns false when the file cannot be
+// opened.
+bool LoadFile(xml::TXmlDocument& ADoc, const std::string& AFileName);
+
+// Saves ADoc in its external encoding to AOutputName, or to standard output when there is none.
+// Returns the exit code: cExitFailure, after saying why, when the encoding cannot be written or
+// standard output does not take the text.
+int SaveDocument(xml::TXmlDocument& ADoc, const std::optional<std::string>& AOutputName);
 
 // When the last load of ADoc reported a failure: reports the first one, with its place and
 // AConsequence, on standard error and returns true.

@@ -13,7 +13,6 @@
 
 #include "tools/xmltool/CommandLine.h"
 #include "tools/xmltool/Commands.h"
-#include "tools/xmltool/StandardOutput.h"
 #include "xml/document/XmlDocument.h"
 
 namespace xmltool {
@@ -52,12 +51,7 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
     } else if (Arg == "--indent") {
       Options.Indent = Reader.ValueOf(Arg);
     } else if (Arg == "--encoding") {
-      const std::string& Name = Reader.ValueOf(Arg);
-      // A name the charset table does not know would be written into the declaration while the
-      // text went out as UTF-8.
-      if (xml::xmlCharsetToCodepage(Name, 0) == 0)
-        throw EUsageError("unknown encoding \"" + Name + "\"");
-      Options.Encoding = Name;
+      Options.Encoding = CheckedEncodingName(Reader.ValueOf(Arg));
     } else if (Arg == "--fix") {
       Options.Fix = true;
     } else if (Arg == "--messages") {
@@ -85,12 +79,7 @@ int RunFormatCommand(const TArguments& AArgs) {
   Doc->SetNodeClosingStyle(xml::ncDefault);
   Doc->SetFixStructuralErrors(Options.Fix);
   if (Options.Messages) PrintDebugMessages(*Doc);
-  try {
-    Doc->LoadFromFile(Options.FileName);
-  } catch (const xml::EFOpenError& E) {
-    ReportError(E.what());
-    return cExitFailure;
-  }
+  if (!LoadFile(*Doc, Options.FileName)) return cExitFailure;
   // Saving what a failed load made would write a document shorter than its source, perhaps over
   // the source itself.
   if (ReportLoadFailure(*Doc, Options.FileName, "nothing written")) return cExitLoadFailed;
@@ -99,25 +88,7 @@ int RunFormatCommand(const TArguments& AArgs) {
   if (Options.Eol) Doc->SetEolStyle(*Options.Eol);
   if (Options.Indent) Doc->SetIndentString(*Options.Indent);
   if (Options.Encoding) Doc->SetCharset(*Options.Encoding);
-  // The document would report this on its debug channel and write nothing; here it is a failure.
-  const xml::TEncodingInfo* Encoding = xml::xmlFindEncoding(Doc->ExternalEncoding());
-  if (!Encoding || !Encoding->CanWrite()) {
-    ReportError("cannot write the encoding " + xml::xmlEncodingName(Doc->ExternalEncoding()) +
-                " (choose one with --encoding)");
-    return cExitFailure;
-  }
-
-  if (Options.OutputName) {
-    Doc->SaveToFile(*Options.OutputName);
-    return cExitOk;
-  }
-  xml::TFastMemStream Form(1 << 16);
-  Doc->SaveToStream(Form);
-  if (!WriteStandardOutput(Form.Memory(), static_cast<size_t>(Form.Size()))) {
-    ReportError("cannot write to standard output");
-    return cExitFailure;
-  }
-  return cExitOk;
+  return SaveDocument(*Doc, Options.OutputName);
 }
 
 }  // namespace xmltool

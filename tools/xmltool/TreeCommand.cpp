@@ -160,12 +160,7 @@ int RunTreeCommand(const TArguments& AArgs) {
   if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
   Doc->SetFixStructuralErrors(Options.Fix);
   if (Options.Messages) PrintDebugMessages(*Doc);
-  try {
-    Doc->LoadFromFile(Options.FileName);
-  } catch (const xml::EFOpenError& E) {
-    ReportError(E.what());
-    return cExitFailure;
-  }
+  if (!LoadFile(*Doc, Options.FileName)) return cExitFailure;
 
   {  // the tree is out before the failure is reported
     TOutput Out;
