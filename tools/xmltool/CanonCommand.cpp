@@ -17,16 +17,13 @@ namespace xmltool {
 namespace {
 
 struct TCanonOptions {
-  std::string FileName;
+  TLoadOptions Load;
   std::optional<std::string> OutputName;  // standard output when absent
   std::optional<std::string> Encoding;
-  bool Fix = false;
-  bool Messages = false;
 };
 
 TCanonOptions ReadCanonOptions(const TArguments& AArgs) {
   TCanonOptions Options;
-  bool HaveFile = false;
   TArgumentReader Reader(AArgs);
   while (!Reader.AtEnd()) {
     const std::string& Arg = Reader.Next();
@@ -34,20 +31,11 @@ TCanonOptions ReadCanonOptions(const TArguments& AArgs) {
       Options.OutputName = Reader.ValueOf(Arg);
     } else if (Arg == "--encoding") {
       Options.Encoding = CheckedEncodingName(Reader.ValueOf(Arg));
-    } else if (Arg == "--fix") {
-      Options.Fix = true;
-    } else if (Arg == "--messages") {
-      Options.Messages = true;
-    } else if (Arg.size() > 1 && Arg[0] == '-') {
-      throw EUsageError("unknown option " + Arg);
-    } else if (HaveFile) {
-      throw EUsageError("more than one file given");
     } else {
-      Options.FileName = Arg;
-      HaveFile = true;
+      Options.Load.Take(Arg);
     }
   }
-  if (!HaveFile) throw EUsageError("no file given");
+  Options.Load.RequireFile();
   return Options;
 }
 
@@ -84,19 +72,15 @@ bool ReadsBackWithoutDeclaration(const xml::TXmlDocument& ADoc) {
 int RunCanonCommand(const TArguments& AArgs) {
   const TCanonOptions Options = ReadCanonOptions(AArgs);
 
-  auto Doc = xml::TXmlDocument::Create();
-  // Each element keeps the form it was read in, <e/> or <e></e>.
-  Doc->SetNodeClosingStyle(xml::ncDefault);
-  Doc->SetFixStructuralErrors(Options.Fix);
-  if (Options.Messages) PrintDebugMessages(*Doc);
-  if (!LoadFile(*Doc, Options.FileName)) return cExitFailure;
-  if (ReportLoadFailure(*Doc, Options.FileName, "nothing written")) return cExitLoadFailed;
+  int ExitCode = cExitOk;
+  const auto Doc = LoadForSaving(Options.Load, ExitCode);
+  if (!Doc) return ExitCode;
 
   if (Options.Encoding) Doc->SetCharset(*Options.Encoding);
   const std::string Version = Doc->VersionString();
   const std::string Charset = Doc->Charset();
   if (const std::optional<std::string> Failure = CanonicalizeReportingFailure(*Doc)) {
-    ReportError(Options.FileName + ": " + *Failure + " (nothing written)");
+    ReportError(Options.Load.FileName + ": " + *Failure + " (nothing written)");
     return cExitFailure;
   }
   if (!ReadsBackWithoutDeclaration(*Doc)) {

@@ -26,6 +26,25 @@ const std::string& TArgumentReader::ValueOf(std::string_view AOption) {
   return Next();
 }
 
+void TLoadOptions::Take(const std::string& AArg) {
+  if (AArg == "--fix") {
+    Fix = true;
+  } else if (AArg == "--messages") {
+    Messages = true;
+  } else if (AArg.size() > 1 && AArg[0] == '-') {
+    throw EUsageError("unknown option " + AArg);
+  } else if (HaveFile) {
+    throw EUsageError("more than one file given");
+  } else {
+    FileName = AArg;
+    HaveFile = true;
+  }
+}
+
+void TLoadOptions::RequireFile() const {
+  if (!HaveFile) throw EUsageError("no file given");
+}
+
 void ReportError(const std::string& AMessage) {
   std::fprintf(stderr, "xmltool: %s\n", AMessage.c_str());
 }
@@ -38,6 +57,26 @@ bool LoadFile(xml::TXmlDocument& ADoc, const std::string& AFileName) {
     return false;
   }
   return true;
+}
+
+bool LoadFile(xml::TXmlDocument& ADoc, const TLoadOptions& AOptions) {
+  ADoc.SetFixStructuralErrors(AOptions.Fix);
+  if (AOptions.Messages) PrintDebugMessages(ADoc);
+  return LoadFile(ADoc, AOptions.FileName);
+}
+
+std::unique_ptr<xml::TXmlDocument> LoadForSaving(const TLoadOptions& AOptions, int& AExitCode) {
+  auto Doc = xml::TXmlDocument::Create();
+  Doc->SetNodeClosingStyle(xml::ncDefault);
+  if (!LoadFile(*Doc, AOptions)) {
+    AExitCode = cExitFailure;
+    return nullptr;
+  }
+  if (ReportLoadFailure(*Doc, AOptions.FileName, "nothing written")) {
+    AExitCode = cExitLoadFailed;
+    return nullptr;
+  }
+  return Doc;
 }
 
 int SaveDocument(xml::TXmlDocument& ADoc, const std::optional<std::string>& AOutputName) {

@@ -19,14 +19,12 @@ namespace xmltool {
 namespace {
 
 struct TFormatOptions {
-  std::string FileName;
+  TLoadOptions Load;
   std::optional<std::string> OutputName;  // standard output when absent
   std::optional<xml::TXmlFormatType> Layout;
   std::optional<xml::TEolStyle> Eol;
   std::optional<std::string> Indent;
   std::optional<std::string> Encoding;
-  bool Fix = false;
-  bool Messages = false;
 };
 
 xml::TEolStyle ParseEol(std::string_view AName) {
@@ -38,7 +36,6 @@ xml::TEolStyle ParseEol(std::string_view AName) {
 
 TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
   TFormatOptions Options;
-  bool HaveFile = false;
   TArgumentReader Reader(AArgs);
   while (!Reader.AtEnd()) {
     const std::string& Arg = Reader.Next();
@@ -52,20 +49,11 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
       Options.Indent = Reader.ValueOf(Arg);
     } else if (Arg == "--encoding") {
       Options.Encoding = CheckedEncodingName(Reader.ValueOf(Arg));
-    } else if (Arg == "--fix") {
-      Options.Fix = true;
-    } else if (Arg == "--messages") {
-      Options.Messages = true;
-    } else if (Arg.size() > 1 && Arg[0] == '-') {
-      throw EUsageError("unknown option " + Arg);
-    } else if (HaveFile) {
-      throw EUsageError("more than one file given");
     } else {
-      Options.FileName = Arg;
-      HaveFile = true;
+      Options.Load.Take(Arg);
     }
   }
-  if (!HaveFile) throw EUsageError("no file given");
+  Options.Load.RequireFile();
   return Options;
 }
 
@@ -74,15 +62,9 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
 int RunFormatCommand(const TArguments& AArgs) {
   const TFormatOptions Options = ReadFormatOptions(AArgs);
 
-  auto Doc = xml::TXmlDocument::Create();
-  // Each element keeps the form it was read in, <e/> or <e></e>.
-  Doc->SetNodeClosingStyle(xml::ncDefault);
-  Doc->SetFixStructuralErrors(Options.Fix);
-  if (Options.Messages) PrintDebugMessages(*Doc);
-  if (!LoadFile(*Doc, Options.FileName)) return cExitFailure;
-  // Saving what a failed load made would write a document shorter than its source, perhaps over
-  // the source itself.
-  if (ReportLoadFailure(*Doc, Options.FileName, "nothing written")) return cExitLoadFailed;
+  int ExitCode = cExitOk;
+  const auto Doc = LoadForSaving(Options.Load, ExitCode);
+  if (!Doc) return ExitCode;
 
   if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
   if (Options.Eol) Doc->SetEolStyle(*Options.Eol);
