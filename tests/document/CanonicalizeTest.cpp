@@ -241,6 +241,8 @@ TEST(Canonicalize, AnErrorWhileReadingASubstitutePassesToTheCaller) {
   Doc->SetOnNodeNew([](TObject*, TXmlNode* ANode) {
     if (ANode->Name() == "y") throw std::runtime_error("refused");
   });
+  // The canonicalizer the document made is released on the way out (the sanitizer build reports
+  // it otherwise).
   EXPECT_THROW(Doc->Canonicalize(), std::runtime_error);
   // What was done stays: the declaration is gone, a holds x, b lost its text to the failure.
   EXPECT_EQ(Doc->RootNodes().Items(0)->ElementType(), xeDocType);
