@@ -17,6 +17,10 @@ class EUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The charset name AName when the charset table knows it; raises EUsageError otherwise (a name
+// written into the declaration while the text went out as UTF-8 would be a lie).
+const std::string& CheckedEncodingName(const std::string& AName);
+
 // "compact", "readable" or "preserve"; raises EUsageError for anything else.
 xml::TXmlFormatType ParseLayout(std::string_view AName);
 
@@ -35,11 +39,44 @@ class TArgumentReader {
   size_t FNext = 0;
 };
 
+// What every command that loads a file with the parser's options takes: the file, --fix and
+// --messages.
+struct TLoadOptions {
+  std::string FileName;
+  bool HaveFile = false;
+  bool Fix = false;
+  bool Messages = false;
+
+  // Takes AArg when it is --fix, --messages or the file; raises EUsageError for any other option
+  // and for a second file.
+  void Take(const std::string& AArg);
+  // Raises EUsageError when no file was given.
+  void RequireFile() const;
+};
+
 // Prints "xmltool: " and the message on standard error.
 void ReportError(const std::string& AMessage);
 
 // Sends every debug message of ADoc to standard error as "<level>: <message>".
 void PrintDebugMessages(xml::TXmlDocument& ADoc);
+
+// Loads AFileName into ADoc; reports on standard error and returns false when the file cannot be
+// opened.
+bool LoadFile(xml::TXmlDocument& ADoc, const std::string& AFileName);
+// As above, with structural repair as --fix asks and every message on standard error with
+// --messages.
+bool LoadFile(xml::TXmlDocument& ADoc, const TLoadOptions& AOptions);
+
+// A document loaded as AOptions say, to be saved again: each element keeps the form it was read
+// in, <e/> or <e></e>. Nil, with the exit code in AExitCode, when the file cannot be opened or
+// the load reported a failure: saving what such a load made would write a document shorter than
+// its source, perhaps over the source itself.
+std::unique_ptr<xml::TXmlDocument> LoadForSaving(const TLoadOptions& AOptions, int& AExitCode);
+
+// Saves ADoc in its external encoding to AOutputName, or to standard output when there is none.
+// Returns the exit code: cExitFailure, after saying why, when the encoding cannot be written or
+// standard output does not take the text.
+int SaveDocument(xml::TXmlDocument& ADoc, const std::optional<std::string>& AOutputName);
 
 // When the last load of ADoc reported a failure: reports the first one, with its place and
 // AConsequence, on standard error and returns true.

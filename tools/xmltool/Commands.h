@@ -28,5 +28,6 @@ struct TCommand {
 int RunTreeCommand(const TArguments& AArgs);
 int RunFormatCommand(const TArguments& AArgs);
 int RunGetCommand(const TArguments& AArgs);
+int RunCanonCommand(const TArguments& AArgs);
 
 }  // namespace xmltool

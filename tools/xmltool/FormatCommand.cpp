@@ -13,21 +13,18 @@
 
 #include "tools/xmltool/CommandLine.h"
 #include "tools/xmltool/Commands.h"
-#include "tools/xmltool/StandardOutput.h"
 #include "xml/document/XmlDocument.h"
 
 namespace xmltool {
 namespace {
 
 struct TFormatOptions {
-  std::string FileName;
+  TLoadOptions Load;
   std::optional<std::string> OutputName;  // standard output when absent
   std::optional<xml::TXmlFormatType> Layout;
   std::optional<xml::TEolStyle> Eol;
   std::optional<std::string> Indent;
   std::optional<std::string> Encoding;
-  bool Fix = false;
-  bool Messages = false;
 };
 
 xml::TEolStyle ParseEol(std::string_view AName) {
@@ -39,7 +36,6 @@ xml::TEolStyle ParseEol(std::string_view AName) {
 
 TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
   TFormatOptions Options;
-  bool HaveFile = false;
   TArgumentReader Reader(AArgs);
   while (!Reader.AtEnd()) {
     const std::string& Arg = Reader.Next();
@@ -52,26 +48,12 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
     } else if (Arg == "--indent") {
       Options.Indent = Reader.ValueOf(Arg);
     } else if (Arg == "--encoding") {
-      const std::string& Name = Reader.ValueOf(Arg);
-      // A name the charset table does not know would be written into the declaration while the
-      // text went out as UTF-8.
-      if (xml::xmlCharsetToCodepage(Name, 0) == 0)
-        throw EUsageError("unknown encoding \"" + Name + "\"");
-      Options.Encoding = Name;
-    } else if (Arg == "--fix") {
-      Options.Fix = true;
-    } else if (Arg == "--messages") {
-      Options.Messages = true;
-    } else if (Arg.size() > 1 && Arg[0] == '-') {
-      throw EUsageError("unknown option " + Arg);
-    } else if (HaveFile) {
-      throw EUsageError("more than one file given");
+      Options.Encoding = CheckedEncodingName(Reader.ValueOf(Arg));
     } else {
-      Options.FileName = Arg;
-      HaveFile = true;
+      Options.Load.Take(Arg);
     }
   }
-  if (!HaveFile) throw EUsageError("no file given");
+  Options.Load.RequireFile();
   return Options;
 }
 
@@ -80,44 +62,15 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
 int RunFormatCommand(const TArguments& AArgs) {
   const TFormatOptions Options = ReadFormatOptions(AArgs);
 
-  auto Doc = xml::TXmlDocument::Create();
-  // Each element keeps the form it was read in, <e/> or <e></e>.
-  Doc->SetNodeClosingStyle(xml::ncDefault);
-  Doc->SetFixStructuralErrors(Options.Fix);
-  if (Options.Messages) PrintDebugMessages(*Doc);
-  try {
-    Doc->LoadFromFile(Options.FileName);
-  } catch (const xml::EFOpenError& E) {
-    ReportError(E.what());
-    return cExitFailure;
-  }
-  // Saving what a failed load made would write a document shorter than its source, perhaps over
-  // the source itself.
-  if (ReportLoadFailure(*Doc, Options.FileName, "nothing written")) return cExitLoadFailed;
+  int ExitCode = cExitOk;
+  const auto Doc = LoadForSaving(Options.Load, ExitCode);
+  if (!Doc) return ExitCode;
 
   if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
   if (Options.Eol) Doc->SetEolStyle(*Options.Eol);
   if (Options.Indent) Doc->SetIndentString(*Options.Indent);
   if (Options.Encoding) Doc->SetCharset(*Options.Encoding);
-  // The document would report this on its debug channel and write nothing; here it is a failure.
-  const xml::TEncodingInfo* Encoding = xml::xmlFindEncoding(Doc->ExternalEncoding());
-  if (!Encoding || !Encoding->CanWrite()) {
-    ReportError("cannot write the encoding " + xml::xmlEncodingName(Doc->ExternalEncoding()) +
-                " (choose one with --encoding)");
-    return cExitFailure;
-  }
-
-  if (Options.OutputName) {
-    Doc->SaveToFile(*Options.OutputName);
-    return cExitOk;
-  }
-  xml::TFastMemStream Form(1 << 16);
-  Doc->SaveToStream(Form);
-  if (!WriteStandardOutput(Form.Memory(), static_cast<size_t>(Form.Size()))) {
-    ReportError("cannot write to standard output");
-    return cExitFailure;
-  }
-  return cExitOk;
+  return SaveDocument(*Doc, Options.OutputName);
 }
 
 }  // namespace xmltool

@@ -126,12 +126,7 @@ int RunGetCommand(const TArguments& AArgs) {
   // Blanks between elements are layout, not values; line ends inside values print as LF.
   Doc->SetXmlFormat(xml::xfReadable);
   Doc->SetEolStyle(xml::esLF);
-  try {
-    Doc->LoadFromFile(Options.FileName);
-  } catch (const xml::EFOpenError& E) {
-    ReportError(E.what());
-    return cExitFailure;
-  }
+  if (!LoadFile(*Doc, Options.FileName)) return cExitFailure;
   if (ReportLoadFailure(*Doc, Options.FileName, "nothing printed")) return cExitLoadFailed;
 
   const xml::TXmlNode* Node = FindByPath(*Doc, Options.Path);

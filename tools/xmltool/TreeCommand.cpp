@@ -23,34 +23,22 @@ namespace xmltool {
 namespace {
 
 struct TTreeOptions {
-  std::string FileName;
+  TLoadOptions Load;
   std::optional<xml::TXmlFormatType> Layout;  // the document's default when absent
-  bool Fix = false;
-  bool Messages = false;
 };
 
 TTreeOptions ReadTreeOptions(const TArguments& AArgs) {
   TTreeOptions Options;
-  bool HaveFile = false;
   TArgumentReader Reader(AArgs);
   while (!Reader.AtEnd()) {
     const std::string& Arg = Reader.Next();
     if (Arg == "--layout") {
       Options.Layout = ParseLayout(Reader.ValueOf(Arg));
-    } else if (Arg == "--fix") {
-      Options.Fix = true;
-    } else if (Arg == "--messages") {
-      Options.Messages = true;
-    } else if (Arg.size() > 1 && Arg[0] == '-') {
-      throw EUsageError("unknown option " + Arg);
-    } else if (HaveFile) {
-      throw EUsageError("more than one file given");
     } else {
-      Options.FileName = Arg;
-      HaveFile = true;
+      Options.Load.Take(Arg);
     }
   }
-  if (!HaveFile) throw EUsageError("no file given");
+  Options.Load.RequireFile();
   return Options;
 }
 
@@ -158,21 +146,14 @@ int RunTreeCommand(const TArguments& AArgs) {
 
   auto Doc = xml::TXmlDocument::Create();
   if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
-  Doc->SetFixStructuralErrors(Options.Fix);
-  if (Options.Messages) PrintDebugMessages(*Doc);
-  try {
-    Doc->LoadFromFile(Options.FileName);
-  } catch (const xml::EFOpenError& E) {
-    ReportError(E.what());
-    return cExitFailure;
-  }
+  if (!LoadFile(*Doc, Options.Load)) return cExitFailure;
 
   {  // the tree is out before the failure is reported
     TOutput Out;
     WriteEncodingLine(Out, *Doc);
     WriteNodes(Out, *Doc);
   }
-  if (ReportLoadFailure(*Doc, Options.FileName, "the tree holds what was read before it"))
+  if (ReportLoadFailure(*Doc, Options.Load.FileName, "the tree holds what was read before it"))
     return cExitLoadFailed;
   return cExitOk;
 }

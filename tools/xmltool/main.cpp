@@ -22,6 +22,10 @@ const TCommand cCommands[] = {
     {"get", "FILE PATH [--attr NAME] [--as bool|int|int64|float|datetime|base64]",
      "print the value of the node at PATH (or of its attribute NAME), read as the type given",
      RunGetCommand},
+    {"canon", "FILE [-o OUT] [--encoding NAME] [--fix] [--messages]",
+     "load FILE, bring it into its canonical shape (no declaration, entity references of the "
+     "document type expanded) and save it to OUT or standard output",
+     RunCanonCommand},
 };
 
 void PrintUsage(std::FILE* AOut) {

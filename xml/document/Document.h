@@ -87,6 +87,9 @@ class TXmlDocument : public TNodeContext {
   void Visit(TNodeVisitor& AVisitor);
   // Drops the white-space nodes and trims the character data of the whole tree.
   void RemoveWhitespace();
+  // Brings the document into its canonical shape with a TXmlCanonicalizer of its own (see
+  // Canonicalizer.h); the canonicalizer's report reaches the document's OnDebugOut.
+  void Canonicalize();
 
   // --- saving ---
   // The file form: a byte-order mark for UTF-16, then the markup of every root node in

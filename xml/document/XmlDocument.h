@@ -5,6 +5,7 @@
 // own code includes the narrower headers it needs.
 #include "xml/debug/Debug.h"
 #include "xml/debug/Errors.h"
+#include "xml/document/Canonicalizer.h"
 #include "xml/document/Document.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"

@@ -106,6 +106,35 @@ fi
 usage_errors "format" "format a.xml b.xml" "format a.xml -o" "format a.xml --eol" \
   "format a.xml --eol crlf2" "format a.xml --encoding nosuchcharset" "format a.xml --bogus"
 
+# canon: the declaration goes and entity references of the document type are expanded; the
+# report of the canonicalization comes with --messages.
+cd "$here" || exit 1
+check canon 0 canon canon.xml --messages
+cp "$here/canon-loop.xml" "$tmp/loop.xml"
+cd "$tmp" || exit 1
+# Entities that expand without end: stopped, and nothing written, not over the file either.
+check canon-loop 1 canon loop.xml -o loop.xml
+cmp -s "$here/canon-loop.xml" loop.xml || { echo "canon-loop: the file changed"; failed=1; }
+check broken-canon 3 canon broken.xml
+# UTF-16 needs no declaration; windows-1252 keeps one, or it would read back as UTF-8.
+"$tool" canon "$here/canon.xml" --encoding utf-16 -o "$tmp/canon16.xml"
+"$tool" get "$tmp/canon16.xml" /note/v >"$tmp/out" 2>&1
+# The mark, then "<!" of the document type: no declaration.
+if [ "$(od -An -tx1 -N6 "$tmp/canon16.xml" | tr -d ' ')" != "fffe3c002100" ] ||
+  [ "$(cat "$tmp/out")" != "1.2" ]; then
+  echo "canon --encoding utf-16: not a UTF-16 text without declaration reading back 1.2"
+  failed=1
+fi
+"$tool" canon "$here/canon.xml" --encoding windows-1252 -o "$tmp/canon1252.xml"
+"$tool" get "$tmp/canon1252.xml" /note/e >"$tmp/out" 2>&1
+if [ "$(head -c 30 "$tmp/canon1252.xml")" != '<?xml version="1.0" encoding="' ] ||
+  [ "$(cat "$tmp/out")" != "$(printf 'caf\303\251')" ]; then
+  echo "canon --encoding windows-1252: no declaration, or the text read back as \"$(cat "$tmp/out")\""
+  failed=1
+fi
+usage_errors "canon" "canon a.xml b.xml" "canon a.xml -o" "canon a.xml --encoding" \
+  "canon a.xml --encoding nosuchcharset" "canon a.xml --layout compact"
+
 # get: one value through the typed accessors. value EXIT OUTPUT ARGS... runs "get values.xml
 # ARGS" and compares the exit code and standard output (OUTPUT plus a line end; nothing for a
 # failure, which must say why in one line on standard error).
