@@ -1,7 +1,5 @@
 #include "xml/model/DocType.h"
 
-#include "xml/text/Streams.h"
-
 namespace xml {
 
 TDocType::TDocType(TComponent* AOwner)
@@ -15,10 +13,6 @@ void TDocType::CopyFields(const TXmlNode& ASource) {
     FSystemLiteral.CopyFrom(&Source->FSystemLiteral);
     FPubIDLiteral.CopyFrom(&Source->FPubIDLiteral);
   }
-}
-
-void TDtdElement::WriteContent(TStream& S) const {
-  for (const TXmlNode* Child : FNodes) Child->WriteStream(S);
 }
 
 }  // namespace xml

@@ -33,7 +33,9 @@ class TDocType : public TContainerNode {
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
-  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
+  // "<!DOCTYPE", the name and the identifier, then the internal subset between "[" and "]".
+  bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const override;
+  void WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const override;
   // Skips the blanks between the declarations of the internal subset.
   void ParseIntermediateData(TXmlParser& P) override;
 
@@ -62,8 +64,16 @@ class TDtdElement : public TElement {
   TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
-  // "<!", the keyword of the kind, the name, the body (WriteContent) and ">".
-  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
+  // "<!", the keyword of the kind, the name, the body (every child, as WriteContent writes it)
+  // and ">".
+  bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const override;
+  bool WriteBeforeChild(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/, int32_t /*Index*/,
+                        const TXmlNode& /*AChild*/) const override {
+    return true;
+  }
+  void WriteAfterChild(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/,
+                       const TXmlNode& /*AChild*/) const override {}
+  void WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const override;
   // Reads the body: here one character data child with the raw text up to ">".
   virtual void ParseContent(TXmlParser& P);
 };
