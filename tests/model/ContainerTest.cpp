@@ -103,6 +103,7 @@ TEST(Container, RemovalsAdjustTheIndices) {
 
 TEST(Container, InsertionsKeepTheValueOnItsNode) {
   TSample S;
+  // Asked to go among the attributes, an element goes first in the content.
   S.E->NodeInsert(0, TXmlNode::CreateWithName<TElement>(S.Doc.get(), "first"));
   EXPECT_EQ(S.E->ValueIndex(), 3);
   EXPECT_EQ(S.E->Value(), "text");
@@ -112,13 +113,15 @@ TEST(Container, InsertionsKeepTheValueOnItsNode) {
   TXmlNode* Child = S.E->NodeByName("child");
   S.E->NodeInsertNear(TXmlNode::CreateWithName<TElement>(S.Doc.get(), "before"), Child, true);
   S.E->NodeInsertNear(TXmlNode::CreateWithName<TElement>(S.Doc.get(), "after"), Child, false);
-  EXPECT_EQ(ChildNames(S.E), "first a b CharData later before child after");
-  // Near a node that is no child: before it is index -1 (an index error), after it index 0.
+  EXPECT_EQ(ChildNames(S.E), "a b first CharData later before child after");
+  // Near a node that is no child: before it is index -1 (an index error), after it index 0,
+  // which for an element is the first place of the content.
   TElement Stranger(S.Doc.get());
   EXPECT_THROW(S.E->NodeInsertNear(std::make_unique<TElement>(S.Doc.get()), &Stranger, true),
                EListError);
   S.E->NodeInsertNear(TXmlNode::CreateWithName<TElement>(S.Doc.get(), "zero"), &Stranger, false);
-  EXPECT_EQ(S.E->Nodes(0)->Name(), "zero");
+  EXPECT_EQ(S.E->Nodes(2)->Name(), "zero");
+  EXPECT_EQ(S.E->DirectNodeCount(), 2);
 }
 
 TEST(Container, IndexErrorsChangeNothing) {

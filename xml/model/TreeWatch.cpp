@@ -1,0 +1,27 @@
+#include "xml/model/TreeWatch.h"
+
+#include "xml/model/Node.h"
+
+namespace xml {
+
+TTreeWatch::TTreeWatch(TNodeContext& AContext) : FContext(AContext), FOuter(AContext.FTreeWatch) {
+  AContext.FTreeWatch = this;
+}
+
+TTreeWatch::~TTreeWatch() {
+  FContext.FTreeWatch = FOuter;
+}
+
+void TTreeWatch::NoteAdded(const TXmlNode& ANode) {
+  for (TTreeWatch* W = ANode.Context().TreeWatch(); W; W = W->FOuter) W->Added(ANode);
+}
+
+void TTreeWatch::NoteRemoving(const TXmlNode& ANode) {
+  for (TTreeWatch* W = ANode.Context().TreeWatch(); W; W = W->FOuter) W->Removing(ANode);
+}
+
+void TTreeWatch::NoteFinished(const TXmlNode& ANode) {
+  for (TTreeWatch* W = ANode.Context().TreeWatch(); W; W = W->FOuter) W->Finished(ANode);
+}
+
+}  // namespace xml

@@ -1,0 +1,44 @@
+#pragma once
+// TTreeWatch: an observer of the trees of one document for the length of an operation whose
+// callbacks may change them, such as a parse (its event handlers) or a walk (its callback). The
+// node lists tell every watch of their document which nodes they gain and lose, and the nodes
+// which of them the parser has finished; a watch may refuse a removal by raising before anything
+// has changed.
+//
+// Watches are installed and removed in nested order (a watch is a scope object); the innermost
+// is told first. Tearing down the subtree of a removed node tells nobody: its top was reported.
+#include "xml/model/NodeContext.h"
+
+namespace xml {
+
+class TXmlNode;
+
+class TTreeWatch {
+ public:
+  // Installs the watch on AContext until it is destroyed.
+  explicit TTreeWatch(TNodeContext& AContext);
+  virtual ~TTreeWatch();
+  TTreeWatch(const TTreeWatch&) = delete;
+  TTreeWatch& operator=(const TTreeWatch&) = delete;
+
+  // ANode has just been put into a node list.
+  virtual void Added(const TXmlNode& /*ANode*/) {}
+  // ANode is about to leave its list: deleted, extracted, or cleared away with the list. Raising
+  // refuses the removal.
+  virtual void Removing(const TXmlNode& /*ANode*/) {}
+  // The parser has read ANode to its end (it reports its progress).
+  virtual void Finished(const TXmlNode& /*ANode*/) {}
+
+  TNodeContext& Context() const { return FContext; }
+
+  // Tell every watch of ANode's document; nothing happens when it has none.
+  static void NoteAdded(const TXmlNode& ANode);
+  static void NoteRemoving(const TXmlNode& ANode);
+  static void NoteFinished(const TXmlNode& ANode);
+
+ private:
+  TNodeContext& FContext;
+  TTreeWatch* FOuter;
+};
+
+}  // namespace xml
