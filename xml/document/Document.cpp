@@ -144,8 +144,7 @@ bool TXmlDocument::IsEmpty() const {
 
 void TXmlDocument::ForEach(TObject* Sender, const TXmlNodeEvent& AEvent) {
   if (!AEvent || !Sender) return;
-  TNodeWalker Walker(FRootNodes);
-  for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) AEvent(Sender, Node);
+  TNodeWalker(FRootNodes).Each([Sender, &AEvent](TXmlNode& ANode) { AEvent(Sender, &ANode); });
 }
 
 void TXmlDocument::Visit(TNodeVisitor& AVisitor) {

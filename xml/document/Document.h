@@ -76,7 +76,10 @@ class TXmlDocument : public TNodeContext {
   TXmlNode* FindFirst() const { return FRootNodes.FindFirst(); }
   TXmlNode* FindNext(const TXmlNode* ANode) const { return FRootNodes.FindNext(ANode); }
   // Calls AEvent(Sender, node) for every node in document order; nothing without AEvent or
-  // Sender. The handler may change the tree below and after the node it is given.
+  // Sender. The handler may change the tree as it likes: delete the node it is given or an
+  // ancestor of it, delete or add the nodes the walk has still to visit, clear the document.
+  // Where the walk then goes on is told in TreeWalk.h (TNodeWalker::Each); clearing or loading
+  // the document ends it.
   void ForEach(TObject* Sender, const TXmlNodeEvent& AEvent);
   // Calls AVisitor.Enter and Leave around every node, in document order (TreeWalk.h).
   void Visit(TNodeVisitor& AVisitor);

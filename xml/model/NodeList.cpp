@@ -203,7 +203,10 @@ void TNodeList::Exchange(int32_t Index1, int32_t Index2) {
 }
 
 void TNodeList::Clear() {
-  for (TXmlNode* Node : *this) TTreeWatch::NoteRemoving(*Node);
+  if (Count() > 0) {
+    for (TXmlNode* Node : *this) TTreeWatch::NoteRemoving(*Node);
+    TTreeWatch::NoteCleared(Items(0)->Context(), *this);
+  }
   // Detach the block first: the items' destructors may look at nothing of this list then.
   std::unique_ptr<TStore, TStoreRelease> Store = std::move(FStore);
 }

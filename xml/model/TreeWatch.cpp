@@ -20,6 +20,10 @@ void TTreeWatch::NoteRemoving(const TXmlNode& ANode) {
   for (TTreeWatch* W = ANode.Context().TreeWatch(); W; W = W->FOuter) W->Removing(ANode);
 }
 
+void TTreeWatch::NoteCleared(TNodeContext& AContext, const TNodeList& AList) {
+  for (TTreeWatch* W = AContext.TreeWatch(); W; W = W->FOuter) W->Cleared(AList);
+}
+
 void TTreeWatch::NoteFinished(const TXmlNode& ANode) {
   for (TTreeWatch* W = ANode.Context().TreeWatch(); W; W = W->FOuter) W->Finished(ANode);
 }

@@ -12,6 +12,7 @@
 namespace xml {
 
 class TXmlNode;
+class TNodeList;
 
 class TTreeWatch {
  public:
@@ -26,6 +27,8 @@ class TTreeWatch {
   // ANode is about to leave its list: deleted, extracted, or cleared away with the list. Raising
   // refuses the removal.
   virtual void Removing(const TXmlNode& /*ANode*/) {}
+  // AList has just lost all its items (after Removing of each).
+  virtual void Cleared(const TNodeList& /*AList*/) {}
   // The parser has read ANode to its end (it reports its progress).
   virtual void Finished(const TXmlNode& /*ANode*/) {}
 
@@ -34,6 +37,7 @@ class TTreeWatch {
   // Tell every watch of ANode's document; nothing happens when it has none.
   static void NoteAdded(const TXmlNode& ANode);
   static void NoteRemoving(const TXmlNode& ANode);
+  static void NoteCleared(TNodeContext& AContext, const TNodeList& AList);
   static void NoteFinished(const TXmlNode& ANode);
 
  private:
