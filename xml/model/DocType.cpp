@@ -15,4 +15,16 @@ void TDocType::CopyFields(const TXmlNode& ASource) {
   }
 }
 
+bool TDtdEntity::IsExternal() const {
+  for (const TXmlNode* Child : FNodes)
+    if (Child->ElementType() != xeQuotedText) return true;
+  return false;
+}
+
+void TDtdEntity::CopyFields(const TXmlNode& ASource) {
+  TDtdElement::CopyFields(ASource);
+  if (auto* Source = dynamic_cast<const TDtdEntity*>(&ASource))
+    FParameterEntity = Source->FParameterEntity;
+}
+
 }  // namespace xml

@@ -67,15 +67,15 @@ class TDtdElement : public TElement {
   // "<!", the keyword of the kind, the name, the body (every child, as WriteContent writes it)
   // and ">".
   bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const override;
-  bool WriteBeforeChild(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/, int32_t /*Index*/,
-                        const TXmlNode& /*AChild*/) const override {
-    return true;
-  }
+  bool WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& AFrame, int32_t Index,
+                        const TXmlNode& AChild) const override;
   void WriteAfterChild(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/,
                        const TXmlNode& /*AChild*/) const override {}
   void WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const override;
   // Reads the body: here one character data child with the raw text up to ">".
   virtual void ParseContent(TXmlParser& P);
+  // Whether the items of the body are written with one blank between them.
+  virtual bool SpacedBody() const { return false; }
 };
 
 class TDtdAttList : public TDtdElement {
@@ -86,7 +86,9 @@ class TDtdAttList : public TDtdElement {
   TElementType ElementType() const override { return xeDtdAttList; }
 };
 
-// <!ENTITY name "value">; each item of the body is a quoted text child.
+// <!ENTITY name "value">, <!ENTITY % name "value"> for a parameter entity. Each item of the body
+// is a child, in order: a quoted literal as quoted text, a word (the keywords SYSTEM, PUBLIC and
+// NDATA, a notation name) as character data. Written back with one space between the items.
 class TDtdEntity : public TDtdElement {
  public:
   explicit TDtdEntity(TComponent* AOwner) : TDtdElement(AOwner) {}
@@ -94,9 +96,23 @@ class TDtdEntity : public TDtdElement {
   TNodeClass ClassType() const override { return NodeClassOf<TDtdEntity>(); }
   TElementType ElementType() const override { return xeDtdEntity; }
 
+  // Declared with "%": referred to as %name; inside the DTD, never as &name; in the document.
+  bool IsParameterEntity() const { return FParameterEntity; }
+  void SetParameterEntity(bool AValue) { FParameterEntity = AValue; }
+  // Its body names a resource (SYSTEM or PUBLIC) instead of giving the replacement text.
+  bool IsExternal() const;
+  // Reads the marker of a parameter entity, the declared name and the body.
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
-  // Reads the body as a list of quoted literals.
+  void CopyFields(const TXmlNode& ASource) override;
+  // Reads the body: its literals and words up to ">".
   void ParseContent(TXmlParser& P) override;
+  // The items of the body are words and literals, which need a blank between them.
+  bool SpacedBody() const override { return true; }
+
+ private:
+  bool FParameterEntity = false;
 };
 
 class TDtdNotation : public TDtdElement {

@@ -47,6 +47,7 @@ bool TDtdElement::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
       break;
     case xeDtdEntity:
       W.AddLayout("ENTITY ");
+      if (static_cast<const TDtdEntity*>(this)->IsParameterEntity()) W.AddLayout("% ");
       break;
     case xeDtdNotation:
       W.AddLayout("NOTATION ");
@@ -57,6 +58,12 @@ bool TDtdElement::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
   W.AddName(W.Symbol(FNameID));
   W.AddLayout(' ');
   AFrame.Next = 0;
+  return true;
+}
+
+bool TDtdElement::WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& /*AFrame*/,
+                                   int32_t Index, const TXmlNode& /*AChild*/) const {
+  if (Index > 0 && SpacedBody()) W.AddLayout(' ');
   return true;
 }
 
@@ -72,7 +79,10 @@ void TDtdElement::WriteContent(TStream& S) const {
   TStreamSink Sink(S);
   TMarkupWriter W(Sink, Context());
   const int32_t ChildDepth = TreeDepth() + 1;
-  for (const TXmlNode* Child : FNodes) W.WriteNode(*Child, ChildDepth);
+  for (int32_t I = 0; I < FNodes.Count(); ++I) {
+    if (I > 0 && SpacedBody()) W.AddLayout(' ');
+    W.WriteNode(*FNodes.Items(I), ChildDepth);
+  }
   W.Finish();
 }
 
