@@ -4,9 +4,11 @@
 #include <typeinfo>
 #include <utility>
 
+#include "xml/debug/Errors.h"
 #include "xml/model/CharData.h"
 #include "xml/model/DocType.h"
 #include "xml/model/TreeWalk.h"
+#include "xml/model/TreeWatch.h"
 #include "xml/text/Escape.h"
 
 namespace xml {
@@ -56,6 +58,7 @@ void TXmlDocument::ApplyDefaultSettings() {
 // --- content ---
 
 void TXmlDocument::ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot) {
+  RefuseWhileLoading();
   // The nodes go before the symbols they name.
   FRootNodes.Clear();
   FSymbolTable->Clear();
@@ -76,6 +79,45 @@ void TXmlDocument::ResetContent(bool HasDeclaration, bool HasDocType, bool HasRo
     Root->SetName(FRootName);
     FRootNodes.Add(std::move(Root));
   }
+}
+
+void TXmlDocument::RefuseWhileLoading() const {
+  // The parser holds the tree it fills and the symbols it has interned.
+  if (FLoadingParser) throw EXmlError("cannot clear or load a document while it is being loaded");
+}
+
+namespace {
+
+// For the length of a handler the parser calls: refuses to take out of the tree the node the
+// parser fills after the handler (when AKeepsNode) and every node that contains it.
+class TNodeInReading : public TTreeWatch {
+ public:
+  TNodeInReading(TNodeContext& AContext, const TXmlNode* ANode, bool AKeepsNode)
+      : TTreeWatch(AContext), FNode(ANode), FKeepsNode(AKeepsNode) {}
+
+  void Removing(const TXmlNode& ARemoved) override {
+    if (!FNode) return;
+    for (const TXmlNode* N = FKeepsNode ? FNode : FNode->Parent(); N; N = N->Parent())
+      if (N == &ARemoved) throw EXmlError("cannot remove a node while it is being read");
+  }
+
+ private:
+  const TXmlNode* FNode;
+  bool FKeepsNode;
+};
+
+}  // namespace
+
+void TXmlDocument::NotifyNodeNew(TXmlNode* Node) {
+  if (!FOnNodeNew) return;
+  const TNodeInReading Guard(*this, Node, true);
+  FOnNodeNew(this, Node);
+}
+
+void TXmlDocument::NotifyNodeLoaded(TXmlNode* Node) {
+  if (!FOnNodeLoaded) return;
+  const TNodeInReading Guard(*this, Node, false);
+  FOnNodeLoaded(this, Node);
 }
 
 void TXmlDocument::Clear() {

@@ -57,6 +57,8 @@ class TXmlDocument : public TNodeContext {
   // As Clear, with a declaration from now on.
   virtual void New();
   void ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot);
+  // Raises EXmlError while a load runs (from one of its handlers).
+  void RefuseWhileLoading() const;
   // The declaration at position 0, inserted first when there is none.
   virtual TDeclaration* EnsureDeclaration();
   // The class of the root element that Clear creates.
@@ -280,13 +282,13 @@ class TXmlDocument : public TNodeContext {
   void SetOnNodeLoaded(TXmlNodeEvent AValue) { FOnNodeLoaded = std::move(AValue); }
   const TXmlProgressEvent& OnProgress() const { return FOnProgress; }
   void SetOnProgress(TXmlProgressEvent AValue) { FOnProgress = std::move(AValue); }
-  // Each calls its handler with the document as sender, when one is assigned.
-  void NotifyNodeNew(TXmlNode* Node) override {
-    if (FOnNodeNew) FOnNodeNew(this, Node);
-  }
-  void NotifyNodeLoaded(TXmlNode* Node) override {
-    if (FOnNodeLoaded) FOnNodeLoaded(this, Node);
-  }
+  // Each calls its handler with the document as sender, when one is assigned. The parser goes
+  // on filling what contains the node (and, for OnNodeNew, the node itself) after the handler:
+  // while it runs, taking any of those nodes out of the tree is refused with EXmlError "cannot
+  // remove a node while it is being read", and clearing or loading the document with EXmlError
+  // "cannot clear or load a document while it is being loaded". Everything else is allowed.
+  void NotifyNodeNew(TXmlNode* Node) override;
+  void NotifyNodeLoaded(TXmlNode* Node) override;
   void ReportProgress(int64_t Position) override {
     if (FOnProgress) FOnProgress(this, Position);
   }

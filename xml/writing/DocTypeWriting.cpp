@@ -61,8 +61,8 @@ bool TDtdElement::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
   return true;
 }
 
-bool TDtdElement::WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& /*AFrame*/,
-                                   int32_t Index, const TXmlNode& /*AChild*/) const {
+bool TDtdElement::WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& /*AFrame*/, int32_t Index,
+                                   const TXmlNode& /*AChild*/) const {
   if (Index > 0 && SpacedBody()) W.AddLayout(' ');
   return true;
 }
