@@ -12,7 +12,7 @@
 namespace xml {
 namespace {
 
-const char cNotWhileRead[] = "cannot remove a node while it is being read";
+const char cNotWhileRead[] = "cannot remove a node while it is being read or written";
 const char cNotWhileLoading[] = "cannot clear or load a document while it is being loaded";
 
 struct THandlerCase {
@@ -134,6 +134,32 @@ TEST(ParseHandlerChanges, TopLevelNodeDeletedByItsHandler) {
   Doc->ReadFromString("<?xml version=\"1.0\"?><!--a--><r/><!--b-->");
   EXPECT_EQ(Doc->RootNodes().Count(), 1);
   EXPECT_EQ(Doc->Root()->WriteToString(), "<r/>");
+}
+
+// A progress handler runs after each node read or written; that node and what contains it stay
+// until the reader or writer is done with them.
+TEST(ParseHandlerChanges, ProgressHandlerCannotRemoveTheNodeInHand) {
+  auto Doc = TXmlDocument::Create();
+  std::string Target = "b";
+  std::string Raised;
+  Doc->SetOnProgress([&](TObject*, int64_t) {
+    TXmlNode* Found = Doc->Root() ? Doc->Root()->FindNode(Target) : nullptr;
+    if (!Found) return;
+    try {
+      Found->Delete();
+    } catch (const EXmlError& E) {
+      Raised = E.what();
+    }
+  });
+  // Refused right after b is read, done after the next node.
+  Doc->ReadFromString(cSample);
+  EXPECT_EQ(Raised, cNotWhileRead);
+  Raised.clear();
+  Target = "Comment";
+  // Refused right after the comment is written, done afterwards: it was written whole.
+  EXPECT_EQ(Doc->Root()->WriteToString(), "<r><a><!--x--><c/></a><d/></r>");
+  EXPECT_EQ(Raised, cNotWhileRead);
+  EXPECT_EQ(Doc->Root()->WriteToString(), "<r><a><c/></a><d/></r>");
 }
 
 }  // namespace

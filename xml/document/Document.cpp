@@ -86,37 +86,15 @@ void TXmlDocument::RefuseWhileLoading() const {
   if (FLoadingParser) throw EXmlError("cannot clear or load a document while it is being loaded");
 }
 
-namespace {
-
-// For the length of a handler the parser calls: refuses to take out of the tree the node the
-// parser fills after the handler (when AKeepsNode) and every node that contains it.
-class TNodeInReading : public TTreeWatch {
- public:
-  TNodeInReading(TNodeContext& AContext, const TXmlNode* ANode, bool AKeepsNode)
-      : TTreeWatch(AContext), FNode(ANode), FKeepsNode(AKeepsNode) {}
-
-  void Removing(const TXmlNode& ARemoved) override {
-    if (!FNode) return;
-    for (const TXmlNode* N = FKeepsNode ? FNode : FNode->Parent(); N; N = N->Parent())
-      if (N == &ARemoved) throw EXmlError("cannot remove a node while it is being read");
-  }
-
- private:
-  const TXmlNode* FNode;
-  bool FKeepsNode;
-};
-
-}  // namespace
-
 void TXmlDocument::NotifyNodeNew(TXmlNode* Node) {
   if (!FOnNodeNew) return;
-  const TNodeInReading Guard(*this, Node, true);
+  const TNodeInUse Guard(*this, Node, true);
   FOnNodeNew(this, Node);
 }
 
 void TXmlDocument::NotifyNodeLoaded(TXmlNode* Node) {
   if (!FOnNodeLoaded) return;
-  const TNodeInReading Guard(*this, Node, false);
+  const TNodeInUse Guard(*this, Node, false);
   FOnNodeLoaded(this, Node);
 }
 

@@ -284,9 +284,9 @@ class TXmlDocument : public TNodeContext {
   void SetOnProgress(TXmlProgressEvent AValue) { FOnProgress = std::move(AValue); }
   // Each calls its handler with the document as sender, when one is assigned. The parser goes
   // on filling what contains the node (and, for OnNodeNew, the node itself) after the handler:
-  // while it runs, taking any of those nodes out of the tree is refused with EXmlError "cannot
-  // remove a node while it is being read", and clearing or loading the document with EXmlError
-  // "cannot clear or load a document while it is being loaded". Everything else is allowed.
+  // while it runs, taking any of those nodes out of the tree is refused (TNodeInUse, TreeWatch.h),
+  // and clearing or loading the document with EXmlError "cannot clear or load a document while
+  // it is being loaded". Everything else is allowed.
   void NotifyNodeNew(TXmlNode* Node) override;
   void NotifyNodeLoaded(TXmlNode* Node) override;
   void ReportProgress(int64_t Position) override {

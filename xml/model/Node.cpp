@@ -128,7 +128,10 @@ Utf8String TXmlNode::FullPath() const {
 }
 
 void TXmlNode::DoProgress(int64_t Position) const {
-  Context().ReportProgress(Position);
+  if (Context().HasProgressHandler()) {
+    const TNodeInUse Guard(Context(), this, true);
+    Context().ReportProgress(Position);
+  }
   if (Context().TreeWatch()) TTreeWatch::NoteFinished(*this);
 }
 

@@ -1,5 +1,6 @@
 #include "xml/model/TreeWatch.h"
 
+#include "xml/debug/Errors.h"
 #include "xml/model/Node.h"
 
 namespace xml {
@@ -26,6 +27,12 @@ void TTreeWatch::NoteCleared(TNodeContext& AContext, const TNodeList& AList) {
 
 void TTreeWatch::NoteFinished(const TXmlNode& ANode) {
   for (TTreeWatch* W = ANode.Context().TreeWatch(); W; W = W->FOuter) W->Finished(ANode);
+}
+
+void TNodeInUse::Removing(const TXmlNode& ARemoved) {
+  if (!FNode) return;
+  for (const TXmlNode* N = FKeepsNode ? FNode : FNode->Parent(); N; N = N->Parent())
+    if (N == &ARemoved) throw EXmlError("cannot remove a node while it is being read or written");
 }
 
 }  // namespace xml

@@ -45,4 +45,19 @@ class TTreeWatch {
   TTreeWatch* FOuter;
 };
 
+// For the length of a handler that runs while a node is read or written (the document's
+// OnNodeNew, OnNodeLoaded and OnProgress): the reader or writer goes on with the node (when
+// AKeepsNode) and with every node that contains it afterwards, so taking one of them out of the
+// tree is refused with EXmlError "cannot remove a node while it is being read or written".
+class TNodeInUse : public TTreeWatch {
+ public:
+  TNodeInUse(TNodeContext& AContext, const TXmlNode* ANode, bool AKeepsNode)
+      : TTreeWatch(AContext), FNode(ANode), FKeepsNode(AKeepsNode) {}
+  void Removing(const TXmlNode& ARemoved) override;
+
+ private:
+  const TXmlNode* FNode;
+  bool FKeepsNode;
+};
+
 }  // namespace xml

@@ -37,7 +37,10 @@ class TParseRemovals : public TTreeWatch {
 
   void Removing(const TXmlNode& ANode) override {
     if (&ANode == FWatched) FWatchedGone = true;
-    if (FSingleTags && FSingleTags->Count() > 0) ForgetSubtree(ANode);
+    // The parser's own moves (the repair) run with no watch inside this one; a handler runs
+    // inside the watch that guards what it may not remove.
+    if (FSingleTags && FSingleTags->Count() > 0 && Context().TreeWatch() != this)
+      ForgetSubtree(ANode);
   }
 
  private:
