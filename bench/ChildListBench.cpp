@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "xml/document/XmlDocument.h"
 
@@ -51,51 +52,51 @@ void IsEqualToByNames(benchmark::State& AState) {
   SetPerChild(AState);
 }
 
-void DeleteEmptyNodes(benchmark::State& AState) {
+// Times ARun on the root of a fresh document that ABuild prepared, once per iteration; building
+// and destroying the document are not timed.
+template <class TBuild, class TRun>
+void TimeOnFreshDocument(benchmark::State& AState, TBuild ABuild, TRun ARun) {
   for (auto _ : AState) {
     AState.PauseTiming();
     auto Doc = TXmlDocument::Create();
-    TElement* Root = WithAttributes(*Doc, AState.range(0), true);
+    TElement* Root = ABuild(*Doc);
     AState.ResumeTiming();
-    Root->DeleteEmptyNodes();
+    ARun(*Root);
     benchmark::DoNotOptimize(Root->NodeCount());
     AState.PauseTiming();
     Doc.reset();
     AState.ResumeTiming();
   }
   SetPerChild(AState);
+}
+
+void DeleteEmptyNodes(benchmark::State& AState) {
+  TimeOnFreshDocument(
+      AState, [&](TXmlDocument& ADoc) { return WithAttributes(ADoc, AState.range(0), true); },
+      [](TElement& ARoot) { ARoot.DeleteEmptyNodes(); });
 }
 
 void SetAttributeValueByName(benchmark::State& AState) {
   std::vector<std::string> Names;
   for (int64_t I = 0; I < AState.range(0); ++I) Names.push_back(NameOf(I));
-  for (auto _ : AState) {
-    AState.PauseTiming();
-    auto Doc = TXmlDocument::Create();
-    TElement* Root = Doc->Root();
-    AState.ResumeTiming();
-    for (const std::string& Name : Names) Root->SetAttributeValueByName(Name, "v");
-    benchmark::DoNotOptimize(Root->NodeCount());
-    AState.PauseTiming();
-    Doc.reset();
-    AState.ResumeTiming();
-  }
-  SetPerChild(AState);
+  TimeOnFreshDocument(
+      AState, [](TXmlDocument& ADoc) { return ADoc.Root(); },
+      [&Names](TElement& ARoot) {
+        for (const std::string& Name : Names) ARoot.SetAttributeValueByName(Name, "v");
+      });
 }
 
 void NodeDeleteFirst(benchmark::State& AState) {
-  for (auto _ : AState) {
-    AState.PauseTiming();
-    auto Doc = TXmlDocument::Create();
-    TElement* Root = Doc->Root();
-    for (int64_t I = 0; I < AState.range(0); ++I) Root->NodeNew("e");
-    AState.ResumeTiming();
-    while (Root->NodeCount() > 0) Root->NodeDelete(0);
-    AState.PauseTiming();
-    Doc.reset();
-    AState.ResumeTiming();
-  }
-  SetPerChild(AState);
+  TimeOnFreshDocument(
+      AState,
+      [&](TXmlDocument& ADoc) {
+        TElement* Root = ADoc.Root();
+        for (int64_t I = 0; I < AState.range(0); ++I) Root->NodeNew("e");
+        return Root;
+      },
+      [](TElement& ARoot) {
+        while (ARoot.NodeCount() > 0) ARoot.NodeDelete(0);
+      });
 }
 
 #define CHILD_LIST_BENCH(NAME)        \
