@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/ExpectError.h"
 
 namespace xml {
 namespace {
@@ -103,6 +106,7 @@ TEST(Container, RemovalsAdjustTheIndices) {
 
 TEST(Container, InsertionsKeepTheValueOnItsNode) {
   TSample S;
+  // Asked to go among the attributes, an element goes first in the content.
   S.E->NodeInsert(0, TXmlNode::CreateWithName<TElement>(S.Doc.get(), "first"));
   EXPECT_EQ(S.E->ValueIndex(), 3);
   EXPECT_EQ(S.E->Value(), "text");
@@ -112,13 +116,15 @@ TEST(Container, InsertionsKeepTheValueOnItsNode) {
   TXmlNode* Child = S.E->NodeByName("child");
   S.E->NodeInsertNear(TXmlNode::CreateWithName<TElement>(S.Doc.get(), "before"), Child, true);
   S.E->NodeInsertNear(TXmlNode::CreateWithName<TElement>(S.Doc.get(), "after"), Child, false);
-  EXPECT_EQ(ChildNames(S.E), "first a b CharData later before child after");
-  // Near a node that is no child: before it is index -1 (an index error), after it index 0.
+  EXPECT_EQ(ChildNames(S.E), "a b first CharData later before child after");
+  // Near a node that is no child: before it is index -1 (an index error), after it index 0,
+  // which for an element is the first place of the content.
   TElement Stranger(S.Doc.get());
   EXPECT_THROW(S.E->NodeInsertNear(std::make_unique<TElement>(S.Doc.get()), &Stranger, true),
                EListError);
   S.E->NodeInsertNear(TXmlNode::CreateWithName<TElement>(S.Doc.get(), "zero"), &Stranger, false);
-  EXPECT_EQ(S.E->Nodes(0)->Name(), "zero");
+  EXPECT_EQ(S.E->Nodes(2)->Name(), "zero");
+  EXPECT_EQ(S.E->DirectNodeCount(), 2);
 }
 
 TEST(Container, IndexErrorsChangeNothing) {
@@ -213,6 +219,87 @@ TEST(Container, NewAttributeByValueGoesAmongTheDirectNodes) {
   EXPECT_EQ(S.E->DirectNodeCount(), 3);
   EXPECT_EQ(S.E->Value(), "text");
   EXPECT_EQ(S.E->AttributeIndexByName("C"), 2);
+}
+
+// Whatever index a child operation is given, the direct nodes stay first and are all written
+// inside the tag; an exchange across the end of the tag is refused.
+TEST(Container, ChildOperationsKeepTheDirectNodesFirst) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TXmlDocument&, TElement&)> Change;
+    const char* Written;
+    int32_t DirectNodeCount;
+  };
+  auto NewAttribute = [](TXmlDocument& D, const char* AName) {
+    auto A = std::make_unique<TAttribute>(&D);
+    A->SetName(AName);
+    A->SetValue("v");
+    return A;
+  };
+  const TCase Cases[] = {
+      {"NewElementAtIndex0", [](TXmlDocument&, TElement& E) { E.NodeNewAtIndex(0, "e"); },
+       "<r a=\"1\" b=\"2\"><e/><c/></r>", 2},
+      {"NewElementBetweenAttributes", [](TXmlDocument&, TElement& E) { E.NodeNewAtIndex(1, "e"); },
+       "<r a=\"1\" b=\"2\"><e/><c/></r>", 2},
+      {"AttributeAdded", [&](TXmlDocument& D, TElement& E) { E.NodeAdd(NewAttribute(D, "n")); },
+       "<r a=\"1\" b=\"2\" n=\"v\"><c/></r>", 3},
+      {"AttributeInsertedInTheContent",
+       [&](TXmlDocument& D, TElement& E) { E.NodeInsert(3, NewAttribute(D, "n")); },
+       "<r a=\"1\" b=\"2\" n=\"v\"><c/></r>", 3},
+      {"AttributeInsertedFirst",
+       [&](TXmlDocument& D, TElement& E) { E.NodeInsert(0, NewAttribute(D, "n")); },
+       "<r n=\"v\" a=\"1\" b=\"2\"><c/></r>", 3},
+      {"AttributesSwapped", [](TXmlDocument&, TElement& E) { E.NodeExchange(0, 1); },
+       "<r b=\"2\" a=\"1\"><c/></r>", 2},
+      {"AttributeMovedIntoAnotherElement",
+       [](TXmlDocument&, TElement& E) {
+         TXmlNode* C = E.Nodes(2);
+         C->NodeAdd(E.NodeExtract(E.Nodes(0)));
+       },
+       "<r b=\"2\"><c a=\"1\"/></r>", 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto Doc = TXmlDocument::Create();
+    Doc->ReadFromString("<r a=\"1\" b=\"2\"><c/></r>");
+    Case.Change(*Doc, *Doc->Root());
+    EXPECT_EQ(Doc->Root()->WriteToString(), Case.Written);
+    EXPECT_EQ(Doc->Root()->DirectNodeCount(), Case.DirectNodeCount);
+    EXPECT_EQ(Doc->Root()->AttributeCount(), Case.DirectNodeCount);
+  }
+
+  // An attribute and a content node are not exchanged: nothing changes.
+  auto Doc = TXmlDocument::Create();
+  Doc->ReadFromString("<r a=\"1\"><c/></r>");
+  EXPECT_TRUE(test::RaisesError([&] { Doc->Root()->NodeExchange(0, 1); }, "EXmlError",
+                                "cannot exchange a node of the tag with a node of the content"));
+  EXPECT_EQ(Doc->Root()->WriteToString(), "<r a=\"1\"><c/></r>");
+}
+
+// A node put under itself or under one of its descendants would make a cycle: refused before
+// anything changes, and the node stays with the caller.
+TEST(Container, RefusesANodeUnderItself) {
+  auto Doc = TXmlDocument::Create();
+  Doc->ReadFromString("<r><a><b><c/></b></a></r>");
+  TElement* R = Doc->Root();
+  TXmlNode* B = R->Nodes(0)->Nodes(0);
+  TXmlNode* C = B->Nodes(0);
+  std::unique_ptr<TXmlNode> A = R->NodeExtract(R->Nodes(0));
+  const std::function<void()> Refused[] = {
+      [&] { B->NodeAdd(std::move(A)); },
+      [&] { C->NodeInsert(0, std::move(A)); },
+      [&] { A->NodeAdd(std::move(A)); },
+      [&] { static_cast<TElement*>(B)->NodeInsertNear(std::move(A), C, true); },
+  };
+  for (const auto& Action : Refused) {
+    EXPECT_TRUE(test::RaisesError(Action, "EXmlError", "cannot add a node to its own subtree"));
+    ASSERT_NE(A, nullptr);
+    EXPECT_EQ(A->WriteToString(), "<a><b><c/></b></a>");
+    EXPECT_EQ(C->TreeDepth(), 2);
+  }
+  R->NodeAdd(std::move(A));
+  EXPECT_EQ(C->FullPath(), "/r/a/b/c");
+  EXPECT_EQ(R->WriteToString(), "<r><a><b><c/></b></a></r>");
 }
 
 TEST(Container, AttributeAndElementRemovalByIndex) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "tests/model/ModelTestSupport.h"
 
@@ -82,6 +84,24 @@ TEST(DeepTree, MillionLevelsSurviveEveryWholeTreeOperation) {
   Doc->SetXmlFormat(xfReadable);
   EXPECT_EQ(Deepest->Value(), "changed");
   // Destroying the documents tears both trees down.
+}
+
+// Declarations of the internal subset nest too when built in code, and their value is the markup
+// of their body: writing either walks the whole chain.
+TEST(DeepTree, NestedDeclarationsAreWrittenAndReadWithoutRecursion) {
+  constexpr int32_t cDeclarations = 100000;
+  auto Doc = TXmlDocument::Create();
+  auto Top = std::make_unique<TDtdElement>(Doc.get());
+  Top->SetName("x");
+  TXmlNode* Node = Top.get();
+  for (int32_t I = 1; I < cDeclarations; ++I) Node = Node->NodeNew("x");
+  const std::string Open = "<!ELEMENT x ";
+  std::string Body;
+  for (int32_t I = 1; I < cDeclarations; ++I) Body += Open;
+  Body += std::string(cDeclarations - 1, '>');
+  EXPECT_EQ(Top->Value(), Body);
+  EXPECT_EQ(Top->Content(), Body);
+  EXPECT_EQ(Top->WriteToString(), Open + Body + ">");
 }
 
 TEST(DeepTree, DetachedChainIsDestroyedByItsOwner) {

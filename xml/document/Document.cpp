@@ -4,9 +4,11 @@
 #include <typeinfo>
 #include <utility>
 
+#include "xml/debug/Errors.h"
 #include "xml/model/CharData.h"
 #include "xml/model/DocType.h"
 #include "xml/model/TreeWalk.h"
+#include "xml/model/TreeWatch.h"
 #include "xml/text/Escape.h"
 
 namespace xml {
@@ -56,6 +58,7 @@ void TXmlDocument::ApplyDefaultSettings() {
 // --- content ---
 
 void TXmlDocument::ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot) {
+  RefuseWhileLoading();
   // The nodes go before the symbols they name.
   FRootNodes.Clear();
   FSymbolTable->Clear();
@@ -76,6 +79,23 @@ void TXmlDocument::ResetContent(bool HasDeclaration, bool HasDocType, bool HasRo
     Root->SetName(FRootName);
     FRootNodes.Add(std::move(Root));
   }
+}
+
+void TXmlDocument::RefuseWhileLoading() const {
+  // The parser holds the tree it fills and the symbols it has interned.
+  if (FLoadingParser) throw EXmlError("cannot clear or load a document while it is being loaded");
+}
+
+void TXmlDocument::NotifyNodeNew(TXmlNode* Node) {
+  if (!FOnNodeNew) return;
+  const TNodeInUse Guard(*this, Node, true);
+  FOnNodeNew(this, Node);
+}
+
+void TXmlDocument::NotifyNodeLoaded(TXmlNode* Node) {
+  if (!FOnNodeLoaded) return;
+  const TNodeInUse Guard(*this, Node, false);
+  FOnNodeLoaded(this, Node);
 }
 
 void TXmlDocument::Clear() {
@@ -144,8 +164,7 @@ bool TXmlDocument::IsEmpty() const {
 
 void TXmlDocument::ForEach(TObject* Sender, const TXmlNodeEvent& AEvent) {
   if (!AEvent || !Sender) return;
-  TNodeWalker Walker(FRootNodes);
-  for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) AEvent(Sender, Node);
+  TNodeWalker(FRootNodes).Each([Sender, &AEvent](TXmlNode& ANode) { AEvent(Sender, &ANode); });
 }
 
 void TXmlDocument::Visit(TNodeVisitor& AVisitor) {

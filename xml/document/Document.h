@@ -57,6 +57,8 @@ class TXmlDocument : public TNodeContext {
   // As Clear, with a declaration from now on.
   virtual void New();
   void ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot);
+  // Raises EXmlError while a load runs (from one of its handlers).
+  void RefuseWhileLoading() const;
   // The declaration at position 0, inserted first when there is none.
   virtual TDeclaration* EnsureDeclaration();
   // The class of the root element that Clear creates.
@@ -81,7 +83,10 @@ class TXmlDocument : public TNodeContext {
   TXmlNode* FindFirst() const { return FRootNodes.FindFirst(); }
   TXmlNode* FindNext(const TXmlNode* ANode) const { return FRootNodes.FindNext(ANode); }
   // Calls AEvent(Sender, node) for every node in document order; nothing without AEvent or
-  // Sender. The handler may change the tree below and after the node it is given.
+  // Sender. The handler may change the tree as it likes: delete the node it is given or an
+  // ancestor of it, delete or add the nodes the walk has still to visit, clear the document.
+  // Where the walk then goes on is told in TreeWalk.h (TNodeWalker::Each); clearing or loading
+  // the document ends it.
   void ForEach(TObject* Sender, const TXmlNodeEvent& AEvent);
   // Calls AVisitor.Enter and Leave around every node, in document order (TreeWalk.h).
   void Visit(TNodeVisitor& AVisitor);
@@ -280,13 +285,13 @@ class TXmlDocument : public TNodeContext {
   void SetOnNodeLoaded(TXmlNodeEvent AValue) { FOnNodeLoaded = std::move(AValue); }
   const TXmlProgressEvent& OnProgress() const { return FOnProgress; }
   void SetOnProgress(TXmlProgressEvent AValue) { FOnProgress = std::move(AValue); }
-  // Each calls its handler with the document as sender, when one is assigned.
-  void NotifyNodeNew(TXmlNode* Node) override {
-    if (FOnNodeNew) FOnNodeNew(this, Node);
-  }
-  void NotifyNodeLoaded(TXmlNode* Node) override {
-    if (FOnNodeLoaded) FOnNodeLoaded(this, Node);
-  }
+  // Each calls its handler with the document as sender, when one is assigned. The parser goes
+  // on filling what contains the node (and, for OnNodeNew, the node itself) after the handler:
+  // while it runs, taking any of those nodes out of the tree is refused (TNodeInUse, TreeWatch.h),
+  // and clearing or loading the document with EXmlError "cannot clear or load a document while
+  // it is being loaded". Everything else is allowed.
+  void NotifyNodeNew(TXmlNode* Node) override;
+  void NotifyNodeLoaded(TXmlNode* Node) override;
   void ReportProgress(int64_t Position) override {
     if (FOnProgress) FOnProgress(this, Position);
   }

@@ -95,6 +95,7 @@ void TXmlDocument::DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8S
 }
 
 void TXmlDocument::LoadFromStream(TStream& AStream) {
+  RefuseWhileLoading();
   FRootNodes.Clear();
   FSymbolTable->Clear();
   FLastLoad = TXmlLoadSummary();

@@ -1,5 +1,6 @@
 #include "xml/model/CharData.h"
 
+#include "xml/model/Containers.h"
 #include "xml/model/Entities.h"
 #include "xml/text/Escape.h"
 
@@ -69,6 +70,13 @@ void TQuotedText::CopyFields(const TXmlNode& ASource) {
 
 TAttribute::TAttribute(TComponent* AOwner) : TXmlNode(AOwner), FCoreValue(AOwner) {
   SetParentOf(&FCoreValue, this);
+}
+
+void TAttribute::SetName(const Utf8String& AValue) {
+  FNameID = AddString(AValue);
+  // The parent's index of its attributes by name holds this one under its old name.
+  if (TXmlNode* Parent = this->Parent())
+    if (TContainerNode* Container = Parent->AsContainer()) Container->AttributesChanged();
 }
 
 void TAttribute::SetValue(const Utf8String& AValue) {

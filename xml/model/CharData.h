@@ -99,7 +99,7 @@ class TAttribute : public TXmlNode {
   TElementType ElementType() const override { return xeAttribute; }
 
   std::string_view NameView() const override { return GetStringView(FNameID); }
-  void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
+  void SetName(const Utf8String& AValue) override;
   std::string_view ValueView(Utf8String& AScratch) const override {
     return FCoreValue.ValueView(AScratch);
   }

@@ -1,4 +1,7 @@
 // Comparison of two nodes (and, with xcRecursive, of their subtrees) by a set of options.
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xml/model/Node.h"
@@ -24,6 +27,52 @@ bool NodeCheck(const TXmlNode& A, const TXmlNode& B, TXmlCompareOptions Options)
   if (Options.Contains(xcChildCount) && A.ContainerCount() != B.ContainerCount()) return false;
   return true;
 }
+
+// Finds the first child of a node whose name matches, as NodeByName does. The children of a node
+// with many of them are put in order of their names once (names that match side by side, in
+// child order), so that looking up every child of the other node does not read the whole list
+// each time.
+class TChildFinder {
+ public:
+  const TXmlNode* Find(const TXmlNode& AParent, std::string_view AName) {
+    const int32_t Count = AParent.NodeCount();
+    if (Count < cSortedFrom) {
+      for (int32_t I = 0; I < Count; ++I)
+        if (xmlNamesMatch(AParent.Nodes(I)->NameView(), AName)) return AParent.Nodes(I);
+      return nullptr;
+    }
+    const std::vector<int32_t>& Order = SortedChildren(AParent);
+    const auto Found = std::lower_bound(Order.begin(), Order.end(), AName,
+                                        [&AParent](int32_t AIndex, std::string_view AValue) {
+                                          return Compare(AParent, AIndex, AValue) < 0;
+                                        });
+    if (Found == Order.end() || Compare(AParent, *Found, AName) != 0) return nullptr;
+    return AParent.Nodes(*Found);
+  }
+
+ private:
+  static constexpr int32_t cSortedFrom = 32;
+
+  static int32_t Compare(const TXmlNode& AParent, int32_t AIndex, std::string_view AName) {
+    return xmlUtf8CompareText(AParent.Nodes(AIndex)->NameView(), AName);
+  }
+
+  const std::vector<int32_t>& SortedChildren(const TXmlNode& AParent) {
+    std::vector<int32_t>& Order = FSorted[&AParent];
+    if (!Order.empty()) return Order;
+    Order.resize(static_cast<size_t>(AParent.NodeCount()));
+    for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int32_t>(I);
+    std::sort(Order.begin(), Order.end(), [&AParent](int32_t A, int32_t B) {
+      const int32_t ByName =
+          xmlUtf8CompareText(AParent.Nodes(A)->NameView(), AParent.Nodes(B)->NameView());
+      return ByName != 0 ? ByName < 0 : A < B;
+    });
+    return Order;
+  }
+
+  // Per node compared with: the same node may be the match of many children.
+  std::unordered_map<const TXmlNode*, std::vector<int32_t>> FSorted;
+};
 
 }  // namespace
 
@@ -53,6 +102,7 @@ bool TXmlNode::IsEqualTo(const TXmlNode* ANode, TXmlCompareOptions Options,
   auto Mismatch = [&](const TXmlNode* Node) {
     if (MismatchNodes) MismatchNodes->push_back(const_cast<TXmlNode*>(Node));
   };
+  TChildFinder Finder;
 
   Enter(this, ANode);
   for (;;) {
@@ -72,7 +122,7 @@ bool TXmlNode::IsEqualTo(const TXmlNode* ANode, TXmlCompareOptions Options,
       ++Frame.Next;
       continue;
     }
-    const TXmlNode* B = Frame.Other->NodeByName(A->Name());
+    const TXmlNode* B = Finder.Find(*Frame.Other, A->NameView());
     if (!B) {
       if (CheckNames) {
         Mismatch(A);

@@ -3,13 +3,16 @@
 #include <utility>
 #include <vector>
 
+#include "xml/model/AttributeIndex.h"
 #include "xml/model/CharData.h"
+#include "xml/model/TreeWatch.h"
 
 namespace xml {
 
 TContainerNode::TContainerNode(TComponent* AOwner) : TXmlNode(AOwner) {}
 
 TContainerNode::~TContainerNode() {
+  AttributesChanged();
   // Tear the subtree down without recursion, however deep it is: children are taken out from
   // the last one, so nothing shifts; a child with children of its own is kept aside until its
   // list is empty, and only then destroyed. The stack holds one container per level.
@@ -23,7 +26,7 @@ TContainerNode::~TContainerNode() {
       List = Draining.empty() ? &FNodes : &Draining.back()->AsContainer()->FNodes;
       continue;
     }
-    std::unique_ptr<TXmlNode> Child = List->Extract(List->Count() - 1);
+    std::unique_ptr<TXmlNode> Child = List->TakeLast();
     TContainerNode* Container = Child->AsContainer();
     if (Container && Container->FNodes.Count() > 0) {
       Draining.push_back(std::move(Child));
@@ -84,12 +87,25 @@ TNodeClosingStyle TContainerNode::NodeClosingStyle() const {
 
 void TContainerNode::Clear() {
   FNodes.Clear();
+  AttributesChanged();
   FDirectNodeCount = 0;
   FValueIndex = -1;
 }
 
-void TContainerNode::CheckSameDocument(const TXmlNode& ANode) const {
+void TContainerNode::CheckNewChild(const TXmlNode& ANode) const {
   if (&ANode.Context() != &Context()) throw EXmlError("XML owner is not assigned");
+  // Only a node with children can hold this one; the parser's own moves never make a cycle.
+  if (ANode.NodeCount() == 0 && &ANode != this) return;
+  for (const TXmlNode* N = this; N; N = N->Parent())
+    if (N == &ANode) throw EXmlError("cannot add a node to its own subtree");
+}
+
+void TContainerNode::InsertChild(int32_t Index, std::unique_ptr<TXmlNode>&& ANode, bool ADirect) {
+  TXmlNode* Node = ANode.get();
+  FNodes.Insert(Index, std::move(ANode));
+  SetParentOf(Node, this);
+  if (FValueIndex >= 0 && Index <= FValueIndex) ++FValueIndex;
+  if (ADirect) ++FDirectNodeCount;
 }
 
 void TContainerNode::AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute) {
@@ -97,29 +113,46 @@ void TContainerNode::AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute) {
     DoDebugOut(this, wsFail, "XML owner is not assigned");
     return;
   }
-  NodeInsert(FDirectNodeCount, std::move(AAttribute));
-  ++FDirectNodeCount;
+  NodeAdd(std::move(AAttribute));
 }
 
-int32_t TContainerNode::NodeAdd(std::unique_ptr<TXmlNode> ANode) {
+int32_t TContainerNode::NodeAdd(std::unique_ptr<TXmlNode>&& ANode) {
   if (!ANode) return -1;
-  CheckSameDocument(*ANode);
-  TXmlNode* Node = ANode.get();
-  const int32_t Index = FNodes.Add(std::move(ANode));
-  SetParentOf(Node, this);
+  CheckNewChild(*ANode);
+  TAttribute* Attribute = ANode->AsAttribute();
+  if (!Attribute) {
+    const int32_t Index = FNodes.Count();
+    InsertChild(Index, std::move(ANode), false);
+    return Index;
+  }
+  // After the direct nodes, so after every attribute: it is the first of its name only when no
+  // attribute had that name.
+  const int32_t Index = FDirectNodeCount;
+  const bool KeepsIndex =
+      FHasAttributeIndex && !Context().AttributeIndexOf(*this).Find(Attribute->NameView());
+  InsertChild(Index, std::move(ANode), true);
+  if (KeepsIndex) Context().AttributeIndexOf(*this).AddedLast(*Attribute);
   return Index;
 }
 
-void TContainerNode::NodeInsert(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
+void TContainerNode::NodeInsert(int32_t Index, std::unique_ptr<TXmlNode>&& ANode) {
   if (!ANode) return;
-  CheckSameDocument(*ANode);
-  TXmlNode* Node = ANode.get();
-  FNodes.Insert(Index, std::move(ANode));
-  SetParentOf(Node, this);
-  if (FValueIndex >= 0 && Index <= FValueIndex) ++FValueIndex;
+  if (Index < 0 || Index > FNodes.Count()) throw EListError(ListIndexErrorMessage(Index));
+  CheckNewChild(*ANode);
+  const TElementType Kind = ANode->ElementType();
+  bool Direct = false;
+  if (Kind == xeAttribute) {
+    if (Index >= FDirectNodeCount) return void(NodeAdd(std::move(ANode)));
+    Direct = true;
+    AttributesChanged();
+  } else if (Index < FDirectNodeCount) {
+    Direct = Kind == xeWhiteSpace;
+    if (!Direct) Index = FDirectNodeCount;
+  }
+  InsertChild(Index, std::move(ANode), Direct);
 }
 
-void TContainerNode::NodeInsertNear(std::unique_ptr<TXmlNode> ANode, const TXmlNode* AOther,
+void TContainerNode::NodeInsertNear(std::unique_ptr<TXmlNode>&& ANode, const TXmlNode* AOther,
                                     bool IsBefore) {
   const int32_t Index = NodeIndexOf(AOther);
   NodeInsert(IsBefore ? Index : Index + 1, std::move(ANode));
@@ -138,6 +171,7 @@ void TContainerNode::AdjustIndicesForRemoval(int32_t Index) {
 void TContainerNode::NodeDelete(int32_t Index) {
   // Taken out and adjusted first, destroyed last: the list and the indices agree throughout.
   std::unique_ptr<TXmlNode> Node = FNodes.Extract(Index);
+  ChildLeaving(*Node);
   AdjustIndicesForRemoval(Index);
 }
 
@@ -145,6 +179,7 @@ std::unique_ptr<TXmlNode> TContainerNode::NodeExtract(TXmlNode* ANode) {
   const int32_t Index = FNodes.IndexOf(ANode);
   if (Index < 0) return nullptr;
   std::unique_ptr<TXmlNode> Node = FNodes.Extract(Index);
+  ChildLeaving(*Node);
   AdjustIndicesForRemoval(Index);
   // Its parent may be destroyed while the caller holds it; a stale link would dangle.
   SetParentOf(Node.get(), nullptr);
@@ -152,7 +187,13 @@ std::unique_ptr<TXmlNode> TContainerNode::NodeExtract(TXmlNode* ANode) {
 }
 
 void TContainerNode::NodeExchange(int32_t Index1, int32_t Index2) {
+  const TXmlNode* Node1 = FNodes.Items(Index1);
+  const TXmlNode* Node2 = FNodes.Items(Index2);
+  if (!Node1 || !Node2) throw EListError(ListIndexErrorMessage(Node1 ? Index2 : Index1));
+  if ((Index1 < FDirectNodeCount) != (Index2 < FDirectNodeCount))
+    throw EXmlError("cannot exchange a node of the tag with a node of the content");
   FNodes.Exchange(Index1, Index2);
+  if (Node1->AsAttribute() || Node2->AsAttribute()) AttributesChanged();
   if (FValueIndex == Index1)
     FValueIndex = Index2;
   else if (FValueIndex == Index2)
@@ -169,13 +210,24 @@ void TContainerNode::NodesDeleteIf(const std::function<bool(TXmlNode& AChild)>& 
   const int32_t Count = FNodes.Count();
   std::vector<bool> Drop(static_cast<size_t>(Count));
   for (int32_t I = 0; I < Count; ++I) Drop[static_cast<size_t>(I)] = ADrop(*FNodes.Items(I));
+  NodesDelete(Drop);
+}
+
+void TContainerNode::NodesDelete(const std::vector<bool>& ADrop) {
+  const auto Count = static_cast<int32_t>(ADrop.size());
+  // A watch that refuses one of the removals does so before anything has moved.
+  for (int32_t I = 0; I < Count; ++I)
+    if (ADrop[static_cast<size_t>(I)]) TTreeWatch::NoteRemoving(*FNodes.Items(I));
   // The kept nodes move up in order by swaps; the dropped ones gather at the end, from where
   // they are deleted without moving anything.
   int32_t Kept = 0;
   int32_t DirectKept = 0;
   int32_t ValueIndex = -1;
   for (int32_t I = 0; I < Count; ++I) {
-    if (Drop[static_cast<size_t>(I)]) continue;
+    if (ADrop[static_cast<size_t>(I)]) {
+      ChildLeaving(*FNodes.Items(I));
+      continue;
+    }
     if (I < FDirectNodeCount) ++DirectKept;
     if (I == FValueIndex) ValueIndex = Kept;
     if (I != Kept) FNodes.Exchange(Kept, I);

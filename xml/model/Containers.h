@@ -6,6 +6,13 @@
 // belong inside the start tag (attributes and the blanks the parser found between them), and
 // FValueIndex, the child that carries the element's text value (-1 when there is none). Every
 // insertion and removal keeps FValueIndex on the same node.
+//
+// The direct nodes always come first, since only they are written inside the tag: a node goes
+// where its kind belongs, whatever index it is given. An attribute goes among the direct nodes
+// (at the index asked when that is among them or right after them, else after the last of them);
+// white space goes among them when it is inserted between them; every other node goes among the
+// content (at the index asked when that is in the content, else first in the content). An
+// exchange that would carry a node across the end of the tag is refused.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +22,14 @@
 #include "xml/model/NodeList.h"
 
 namespace xml {
+
+// A container whose children are being written inside its markup (TMarkupWriter::WriteNode).
+struct TMarkupFrame {
+  const TContainerNode* Node;
+  int32_t Next;   // index of the next child to write
+  int32_t Depth;  // tree depth of the container; its children are one deeper
+  bool Sub;       // an element with container children: its text goes on lines of its own
+};
 
 class TContainerNode : public TXmlNode {
  public:
@@ -41,16 +56,25 @@ class TContainerNode : public TXmlNode {
   // assigned" (level wsFail); the attribute then stays with the caller.
   void AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute) override;
   // Nodes of another document are refused with EXmlError "XML owner is not assigned": their
-  // names are identifiers of that document's table.
-  int32_t NodeAdd(std::unique_ptr<TXmlNode> ANode) override;
-  void NodeInsert(int32_t Index, std::unique_ptr<TXmlNode> ANode) override;
+  // names are identifiers of that document's table. A node that would become its own ancestor
+  // (this node or one of its ancestors) is refused with EXmlError "cannot add a node to its own
+  // subtree". Either way nothing changes.
+  //
+  // Appends ANode, or places it after the direct nodes when it is an attribute; returns the
+  // index it got.
+  int32_t NodeAdd(std::unique_ptr<TXmlNode>&& ANode) override;
+  // Inserts ANode at Index (0 to NodeCount, else EListError), or where its kind belongs (see
+  // above); NodeIndexOf tells where it went.
+  void NodeInsert(int32_t Index, std::unique_ptr<TXmlNode>&& ANode) override;
   // NodeInsert before or after AOther (at -1 or 0 when AOther is not a child).
-  void NodeInsertNear(std::unique_ptr<TXmlNode> ANode, const TXmlNode* AOther, bool IsBefore);
+  void NodeInsertNear(std::unique_ptr<TXmlNode>&& ANode, const TXmlNode* AOther, bool IsBefore);
   void NodeDelete(int32_t Index) override;
   // The extracted node leaves with no parent: it is the caller's now.
   std::unique_ptr<TXmlNode> NodeExtract(TXmlNode* ANode) override;
   int32_t NodeIndexOf(const TXmlNode* ANode) const override { return FNodes.IndexOf(ANode); }
-  // Swaps two children; the value index follows its node, the direct node count stays.
+  // Swaps two children; the value index follows its node, the direct node count stays. A direct
+  // node and a content node are not swapped: EXmlError "cannot exchange a node of the tag with a
+  // node of the content".
   void NodeExchange(int32_t Index1, int32_t Index2) override;
   void NodesClear() override;
   // Deletes, in one pass over the children, each child for which ADrop answers true (asked in
@@ -83,6 +107,23 @@ class TContainerNode : public TXmlNode {
   // As above through W; ChildDepth is the tree depth of the children.
   void WriteAttributeList(TMarkupWriter& W, int32_t Count, int32_t ChildDepth) const;
 
+  // --- writing nested markup (bodies in xml/writing/) ---
+  // The writer writes a container and the containers inside it in one loop over a stack of
+  // frames rather than by recursion, so a tree as deep as its input makes it is written without
+  // exhausting the call stack. A container writes what comes before its children and sets
+  // AFrame.Next to the first child to write (false: the node is complete, it has no children to
+  // write); then, around each child, WriteBeforeChild (false: the child is not written) and
+  // WriteAfterChild; then WriteClosing. The base writes the whole node with WriteMarkup.
+  friend class TMarkupWriter;
+  virtual bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const;
+  virtual bool WriteBeforeChild(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/,
+                                int32_t /*Index*/, const TXmlNode& /*AChild*/) const {
+    return true;
+  }
+  virtual void WriteAfterChild(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/,
+                               const TXmlNode& /*AChild*/) const {}
+  virtual void WriteClosing(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/) const {}
+
   // --- parsing (bodies in xml/reading/) ---
   // Reads attributes (and, when white space is preserved, the blanks between them) up to the
   // byte that ends the list: "!", "/", ">" or "?", consumed; "<" (a tag left open), not
@@ -102,8 +143,28 @@ class TContainerNode : public TXmlNode {
  private:
   friend class TXmlNode;        // the deep copy sets the indices of the copies
   friend class TContentParser;  // runs the content loops of nested elements without recursion
+  friend class TNodeContext;    // keeps the attribute index (AttributeIndex.h)
+  friend class TAttribute;      // a renamed attribute drops it
+  // Puts ANode at Index, among the direct nodes when ADirect; the checks are done.
+  void InsertChild(int32_t Index, std::unique_ptr<TXmlNode>&& ANode, bool ADirect);
+  // Deletes the children whose entries in ADrop (one per child) are true, in one pass.
+  void NodesDelete(const std::vector<bool>& ADrop);
+  // Refuses ANode unless it may become a child of this node.
+  void CheckNewChild(const TXmlNode& ANode) const;
   void AdjustIndicesForRemoval(int32_t Index);
-  void CheckSameDocument(const TXmlNode& ANode) const;
+  // The attribute index (if this node has the document's) no longer holds after a change of
+  // the attributes.
+  void AttributesChanged() {
+    if (FHasAttributeIndex) Context().DropAttributeIndex();
+  }
+  // The same when ANode, a child, is removed or moved.
+  void ChildLeaving(const TXmlNode& ANode) {
+    if (FHasAttributeIndex && ANode.AsAttribute()) Context().DropAttributeIndex();
+  }
+
+  // Whether the document's attribute index is this node's; it sits in the room the one-byte
+  // closing style leaves before the next field.
+  mutable bool FHasAttributeIndex = false;
 };
 
 class TElement : public TContainerNode {
@@ -128,21 +189,17 @@ class TElement : public TContainerNode {
  protected:
   friend class TContentParser;  // interns the names it reads without a copy
   void CopyFields(const TXmlNode& ASource) override;
-  // Writes the whole subtree in one loop over a stack of open elements rather than by recursion,
-  // so that a tree as deep as its input makes it is written without exhausting the call stack.
-  // Child elements of kind xeElement are written by that loop; other children by their own
-  // WriteMarkup.
-  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
+  // The start tag, which completes an element without content under the short closing style;
+  // then the text and the elements among the children, laid out; then the end tag.
+  bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const override;
+  bool WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& AFrame, int32_t Index,
+                        const TXmlNode& AChild) const override;
+  void WriteAfterChild(TMarkupWriter& W, const TMarkupFrame& AFrame,
+                       const TXmlNode& AChild) const override;
+  void WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const override;
   void ParseIntermediateData(TXmlParser& P) override;
 
   int32_t FNameID = 0;
-
- private:
-  struct TOpenElement;
-  // Writes the start tag. An element without content under the short closing style is then
-  // complete; otherwise it goes onto AOpen to have its children and end tag written.
-  void WriteStartTag(TMarkupWriter& W, int32_t Depth, std::vector<TOpenElement>& AOpen) const;
-  void WriteEndTag(TMarkupWriter& W, int32_t Depth, bool Sub) const;
 };
 
 // The XML declaration; its pseudo-attributes are attribute children.

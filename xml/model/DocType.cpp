@@ -1,7 +1,5 @@
 #include "xml/model/DocType.h"
 
-#include "xml/text/Streams.h"
-
 namespace xml {
 
 TDocType::TDocType(TComponent* AOwner)
@@ -17,23 +15,10 @@ void TDocType::CopyFields(const TXmlNode& ASource) {
   }
 }
 
-void TDtdElement::WriteContent(TStream& S) const {
-  for (const TXmlNode* Child : FNodes) Child->WriteStream(S);
-}
-
 bool TDtdEntity::IsExternal() const {
   for (const TXmlNode* Child : FNodes)
     if (Child->ElementType() != xeQuotedText) return true;
   return false;
-}
-
-void TDtdEntity::WriteContent(TStream& S) const {
-  bool First = true;
-  for (const TXmlNode* Child : FNodes) {
-    if (!First) S.Write(" ", 1);
-    Child->WriteStream(S);
-    First = false;
-  }
 }
 
 void TDtdEntity::CopyFields(const TXmlNode& ASource) {

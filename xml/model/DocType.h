@@ -33,7 +33,9 @@ class TDocType : public TContainerNode {
 
  protected:
   void CopyFields(const TXmlNode& ASource) override;
-  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
+  // "<!DOCTYPE", the name and the identifier, then the internal subset between "[" and "]".
+  bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const override;
+  void WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const override;
   // Skips the blanks between the declarations of the internal subset.
   void ParseIntermediateData(TXmlParser& P) override;
 
@@ -62,10 +64,18 @@ class TDtdElement : public TElement {
   TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
-  // "<!", the keyword of the kind, the name, the body (WriteContent) and ">".
-  void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
+  // "<!", the keyword of the kind, the name, the body (every child, as WriteContent writes it)
+  // and ">".
+  bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const override;
+  bool WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& AFrame, int32_t Index,
+                        const TXmlNode& AChild) const override;
+  void WriteAfterChild(TMarkupWriter& /*W*/, const TMarkupFrame& /*AFrame*/,
+                       const TXmlNode& /*AChild*/) const override {}
+  void WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const override;
   // Reads the body: here one character data child with the raw text up to ">".
   virtual void ParseContent(TXmlParser& P);
+  // Whether the items of the body are written with one blank between them.
+  virtual bool SpacedBody() const { return false; }
 };
 
 class TDtdAttList : public TDtdElement {
@@ -91,8 +101,6 @@ class TDtdEntity : public TDtdElement {
   void SetParameterEntity(bool AValue) { FParameterEntity = AValue; }
   // Its body names a resource (SYSTEM or PUBLIC) instead of giving the replacement text.
   bool IsExternal() const;
-  // The items of the body as markup, one space between them.
-  void WriteContent(TStream& S) const override;
   // Reads the marker of a parameter entity, the declared name and the body.
   TXmlNode* ParseStream(TXmlParser& P) override;
 
@@ -100,6 +108,8 @@ class TDtdEntity : public TDtdElement {
   void CopyFields(const TXmlNode& ASource) override;
   // Reads the body: its literals and words up to ">".
   void ParseContent(TXmlParser& P) override;
+  // The items of the body are words and literals, which need a blank between them.
+  bool SpacedBody() const override { return true; }
 
  private:
   bool FParameterEntity = false;

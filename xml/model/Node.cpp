@@ -3,8 +3,10 @@
 #include <atomic>
 #include <typeinfo>
 
+#include "xml/model/AttributeIndex.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
+#include "xml/model/TreeWatch.h"
 #include "xml/text/StringTable.h"
 
 namespace xml {
@@ -125,6 +127,14 @@ Utf8String TXmlNode::FullPath() const {
   return Result;
 }
 
+void TXmlNode::DoProgress(int64_t Position) const {
+  if (Context().HasProgressHandler()) {
+    const TNodeInUse Guard(Context(), this, true);
+    Context().ReportProgress(Position);
+  }
+  if (Context().TreeWatch()) TTreeWatch::NoteFinished(*this);
+}
+
 void TXmlNode::Delete() {
   if (FParent) FParent->NodeRemove(this);
 }
@@ -154,11 +164,11 @@ void TXmlNode::AttributeAdd(std::unique_ptr<TAttribute>&& /*AAttribute*/) {
   throw EXmlError("cannot add attribute");
 }
 
-int32_t TXmlNode::NodeAdd(std::unique_ptr<TXmlNode> /*ANode*/) {
+int32_t TXmlNode::NodeAdd(std::unique_ptr<TXmlNode>&& /*ANode*/) {
   throw EXmlError("cannot add node to this type of element");
 }
 
-void TXmlNode::NodeInsert(int32_t /*Index*/, std::unique_ptr<TXmlNode> /*ANode*/) {
+void TXmlNode::NodeInsert(int32_t /*Index*/, std::unique_ptr<TXmlNode>&& /*ANode*/) {
   throw EXmlError("cannot add node to this type of element");
 }
 
@@ -214,6 +224,11 @@ Utf8String TXmlNode::AttributeName(int32_t Index) const {
 }
 
 TAttribute* TXmlNode::AttributeByName(const Utf8String& AName) const {
+  // A long child list is looked up through the document's index of its attributes, so that
+  // setting many attributes by name one after the other does not read the list each time.
+  constexpr int32_t cIndexedLength = 64;
+  if (const TContainerNode* Container = AsContainer(); Container && NodeCount() >= cIndexedLength)
+    return Context().AttributeIndexOf(*Container).Find(AName);
   for (int32_t I = 0, N = NodeCount(); I < N; ++I)
     if (TAttribute* Attribute = Nodes(I)->AsAttribute())
       if (xmlNamesMatch(Attribute->NameView(), AName)) return Attribute;

@@ -158,15 +158,16 @@ class TXmlNode : public TDebugPersistent {
   virtual void AttributesClear();
   virtual void ElementsClear();
   virtual int32_t AttributeIndexByName(const Utf8String& AName) const;
-  // Appends ANode and returns its index; -1 for nil.
-  virtual int32_t NodeAdd(std::unique_ptr<TXmlNode> ANode);
+  // Appends ANode and returns its index; -1 for nil. NodeAdd and NodeInsert move from ANode only
+  // when they take it: a refused node stays with the caller.
+  virtual int32_t NodeAdd(std::unique_ptr<TXmlNode>&& ANode);
   void NodesAdd(std::vector<std::unique_ptr<TXmlNode>> ANodes);
   virtual void NodeDelete(int32_t Index);
   // Takes ANode out of the children and hands it to the caller; nil when it is not a child.
   virtual std::unique_ptr<TXmlNode> NodeExtract(TXmlNode* ANode);
   virtual void NodeRemove(TXmlNode* ANode);
   virtual int32_t NodeIndexOf(const TXmlNode* /*ANode*/) const { return -1; }
-  virtual void NodeInsert(int32_t Index, std::unique_ptr<TXmlNode> ANode);
+  virtual void NodeInsert(int32_t Index, std::unique_ptr<TXmlNode>&& ANode);
   virtual void NodeExchange(int32_t Index1, int32_t Index2);
   virtual TXmlNode* NodeFindOrCreate(const Utf8String& AName);
   // Creates a child of the class that belongs to this node's own kind, named AName.
@@ -353,7 +354,9 @@ class TXmlNode : public TDebugPersistent {
   // Notifications of the document; nothing happens without a handler.
   void DoNodeNew(TXmlNode* ANode) const { Context().NotifyNodeNew(ANode); }
   void DoNodeLoaded(TXmlNode* ANode) const { Context().NotifyNodeLoaded(ANode); }
-  void DoProgress(int64_t Position) const { Context().ReportProgress(Position); }
+  // Also tells the watches of the document that this node is finished, for the parser reports
+  // its progress once it has read a node to its end.
+  void DoProgress(int64_t Position) const;
 
   // Copies the state of this class (and its bases) from ASource, not the children. Each class
   // copies only when ASource is of its own class.

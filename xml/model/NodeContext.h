@@ -14,9 +14,12 @@
 //                       the document's events (HasProgressHandler spares a writer the work of
 //                       finding a position nobody asked for)
 //   DoDebugOut          the debug channel, inherited: a node posts its messages here
+//   TreeWatch()         the observers of its trees while an operation runs (TreeWatch.h)
+//   AttributeIndexOf    an index of a container's attributes by name (AttributeIndex.h)
 //
 // A node is bound to one context for its whole life (TXmlNode::Context()).
 #include <cstdint>
+#include <memory>
 
 #include "xml/debug/Debug.h"
 #include "xml/model/Settings.h"
@@ -25,10 +28,14 @@ namespace xml {
 
 class TSymbolTable;
 class TXmlNode;
+class TContainerNode;
+class TTreeWatch;
+class TAttributeIndex;
 
 class TNodeContext : public TDebugComponent {
  public:
-  using TDebugComponent::TDebugComponent;
+  explicit TNodeContext(TComponent* AOwner = nullptr);
+  ~TNodeContext() override;
   const char* ClassName() const override { return "TNodeContext"; }
 
   virtual TSymbolTable* SymbolTable() const = 0;
@@ -40,6 +47,20 @@ class TNodeContext : public TDebugComponent {
   virtual void NotifyNodeLoaded(TXmlNode* Node) = 0;
   virtual void ReportProgress(int64_t Position) = 0;
   virtual bool HasProgressHandler() const = 0;
+
+  // The innermost watch over this document's trees, nil when none.
+  TTreeWatch* TreeWatch() const { return FTreeWatch; }
+
+  // The index of AContainer's attributes by name. The document keeps one, for the container
+  // asked last; it is built here when it is another's, and dropped when the container's
+  // attributes change.
+  TAttributeIndex& AttributeIndexOf(const TContainerNode& AContainer);
+  void DropAttributeIndex();
+
+ private:
+  friend class TTreeWatch;
+  TTreeWatch* FTreeWatch = nullptr;
+  std::unique_ptr<TAttributeIndex> FAttributeIndex;
 };
 
 }  // namespace xml

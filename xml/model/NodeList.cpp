@@ -1,12 +1,14 @@
 #include "xml/model/NodeList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
 #include "xml/debug/Errors.h"
 #include "xml/model/Node.h"
 #include "xml/model/NodePool.h"
+#include "xml/model/TreeWatch.h"
 
 namespace xml {
 
@@ -16,22 +18,45 @@ size_t TNodeList::TStore::Bytes(int32_t ACapacity) {
 
 // Lists come from the node pool like their nodes: a parse makes one for every element.
 TNodeList::TStore* TNodeList::TStore::Allocate(int32_t ACapacity) {
-  TStore* Store = new (TNodePool::Allocate(Bytes(ACapacity))) TStore;
-  Store->Capacity = ACapacity;
+  return Place(TNodePool::Allocate(Bytes(ACapacity)), 0, ACapacity, 0);
+}
+
+TNodeList::TStore* TNodeList::TStore::Place(void* AWhere, int32_t ACount, int32_t ARoom,
+                                            int32_t AFront) {
+  // The header moves by whole slots, and the count of slots it has moved fits in one.
+  static_assert(sizeof(TStore) == sizeof(std::unique_ptr<TXmlNode>));
+  static_assert(sizeof(int64_t) == sizeof(TStore));
+  TStore* Store = new (AWhere) TStore;
+  Store->Count = ACount;
+  Store->RoomField = AFront > 0 ? ~ARoom : ARoom;
+  if (AFront > 0) {
+    const int64_t Front = AFront;
+    std::memcpy(reinterpret_cast<char*>(Store) - sizeof(TStore), &Front, sizeof(Front));
+  }
   return Store;
+}
+
+int32_t TNodeList::TStore::Front() const {
+  if (RoomField >= 0) return 0;
+  int64_t Front = 0;
+  std::memcpy(&Front, reinterpret_cast<const char*>(this) - sizeof(TStore), sizeof(Front));
+  return static_cast<int32_t>(Front);
 }
 
 static_assert(sizeof(TNodeList::TIterator) == sizeof(void*));
 
 void TNodeList::TStoreRelease::operator()(TStore* AStore) const {
   std::destroy_n(AStore->Slots(), AStore->Count);
-  const size_t Bytes = TStore::Bytes(AStore->Capacity);
+  void* Block = AStore->Block();
+  const size_t Bytes = TStore::Bytes(AStore->Capacity());
   AStore->~TStore();
-  TNodePool::Free(AStore, Bytes);
+  TNodePool::Free(Block, Bytes);
 }
 
+// What a list still holds when it goes goes with it, without telling the watches: a container
+// drains its list before, and the document clears its root list itself.
 TNodeList::~TNodeList() {
-  Clear();
+  std::unique_ptr<TStore, TStoreRelease> Store = std::move(FStore);
 }
 
 int32_t TNodeList::IndexOf(const TXmlNode* ANode) const {
@@ -78,14 +103,17 @@ void TNodeList::CheckIndex(int32_t Index, int32_t ALimit) const {
   if (Index < 0 || Index > ALimit) throw EListError(ListIndexErrorMessage(Index));
 }
 
+void TNodeList::Reallocate(int32_t ACapacity) {
+  std::unique_ptr<TStore, TStoreRelease> Moved(TStore::Allocate(ACapacity));
+  const int32_t N = Count();
+  if (N > 0) std::uninitialized_move_n(FStore->Slots(), N, Moved->Slots());
+  Moved->Count = N;
+  FStore = std::move(Moved);  // the old block's slots are empty after the move
+}
+
 void TNodeList::Reserve(int32_t ACapacity) {
-  if (FStore && ACapacity <= FStore->Capacity) return;
-  std::unique_ptr<TStore, TStoreRelease> Grown(TStore::Allocate(ACapacity));
-  if (FStore) {
-    std::uninitialized_move_n(FStore->Slots(), FStore->Count, Grown->Slots());
-    Grown->Count = FStore->Count;
-  }
-  FStore = std::move(Grown);  // the old block's slots are empty after the move
+  if (FStore && ACapacity <= FStore->Room()) return;
+  Reallocate(ACapacity);
 }
 
 int32_t TNodeList::Add(std::unique_ptr<TXmlNode> ANode) {
@@ -97,8 +125,15 @@ int32_t TNodeList::Add(std::unique_ptr<TXmlNode> ANode) {
 void TNodeList::Insert(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
   const int32_t N = Count();
   CheckIndex(Index, N);
+  if (FStore && FStore->Front() > 0 && Index <= N / 2) {
+    TXmlNode& Node = *ANode;
+    InsertInFront(Index, std::move(ANode));
+    TTreeWatch::NoteAdded(Node);
+    return;
+  }
   // Short lists are the rule (an element with an attribute and a text), long ones double.
-  if (!FStore || N == FStore->Capacity) Reserve(N < 2 ? 2 : N * 2);
+  if (!FStore || N == FStore->Room()) Reserve(N < 2 ? 2 : N * 2);
+  TXmlNode& Node = *ANode;
   std::unique_ptr<TXmlNode>* S = Slots();
   if (Index == N) {
     new (S + N) std::unique_ptr<TXmlNode>(std::move(ANode));
@@ -108,13 +143,47 @@ void TNodeList::Insert(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
     S[Index] = std::move(ANode);
   }
   ++FStore->Count;
+  TTreeWatch::NoteAdded(Node);
+}
+
+void TNodeList::InsertInFront(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
+  // The header moves one slot back; the slot it leaves becomes the first, and the items before
+  // Index move one slot to the front.
+  TStore* Old = FStore.release();
+  const int32_t N = Old->Count;
+  const int32_t Room = Old->Room();
+  const int32_t Front = Old->Front();
+  Old->~TStore();
+  std::unique_ptr<TXmlNode>* S = reinterpret_cast<std::unique_ptr<TXmlNode>*>(Old);
+  if (Index == 0) {
+    new (S) std::unique_ptr<TXmlNode>(std::move(ANode));
+  } else {
+    new (S) std::unique_ptr<TXmlNode>(std::move(S[1]));
+    std::move(S + 2, S + Index + 1, S + 1);
+    S[Index] = std::move(ANode);
+  }
+  FStore.reset(
+      TStore::Place(reinterpret_cast<char*>(Old) - sizeof(TStore), N + 1, Room + 1, Front - 1));
 }
 
 std::unique_ptr<TXmlNode> TNodeList::Extract(int32_t Index) {
   const int32_t N = Count();
   CheckIndex(Index, N - 1);
   std::unique_ptr<TXmlNode>* S = Slots();
+  TTreeWatch::NoteRemoving(*S[Index]);
   std::unique_ptr<TXmlNode> Result = std::move(S[Index]);
+  if (Index < N / 2) {
+    // The items before Index move one slot back, and the header follows them into the first
+    // slot, which is empty now.
+    const int32_t Room = FStore->Room();
+    const int32_t Front = FStore->Front();
+    std::move_backward(S, S + Index, S + Index + 1);
+    std::destroy_at(S);
+    TStore* Old = FStore.release();
+    Old->~TStore();
+    FStore.reset(TStore::Place(S, N - 1, Room - 1, Front + 1));
+    return Result;
+  }
   std::move(S + Index + 1, S + N, S + Index);
   std::destroy_at(S + N - 1);
   --FStore->Count;
@@ -134,22 +203,31 @@ void TNodeList::Exchange(int32_t Index1, int32_t Index2) {
 }
 
 void TNodeList::Clear() {
+  if (Count() > 0) {
+    for (TXmlNode* Node : *this) TTreeWatch::NoteRemoving(*Node);
+    TTreeWatch::NoteCleared(Items(0)->Context(), *this);
+  }
   // Detach the block first: the items' destructors may look at nothing of this list then.
   std::unique_ptr<TStore, TStoreRelease> Store = std::move(FStore);
+}
+
+std::unique_ptr<TXmlNode> TNodeList::TakeLast() {
+  std::unique_ptr<TXmlNode>* S = Slots();
+  const int32_t Last = --FStore->Count;
+  std::unique_ptr<TXmlNode> Result = std::move(S[Last]);
+  std::destroy_at(S + Last);
+  return Result;
 }
 
 void TNodeList::Pack() {
   const int32_t N = Count();
   // One spare slot is not worth a new block: the allocator's granularity keeps it anyway.
-  if (!FStore || FStore->Capacity - N < 2) return;
+  if (!FStore || FStore->Capacity() - N < 2) return;
   if (N == 0) {
     FStore.reset();
     return;
   }
-  std::unique_ptr<TStore, TStoreRelease> Packed(TStore::Allocate(N));
-  std::uninitialized_move_n(FStore->Slots(), N, Packed->Slots());
-  Packed->Count = N;
-  FStore = std::move(Packed);
+  Reallocate(N);
 }
 
 }  // namespace xml

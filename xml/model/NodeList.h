@@ -6,6 +6,10 @@
 // A document holds a list per container, most of them empty or short, so the list is a single
 // pointer: the count, the capacity and the items live together in one block that exists only
 // while the list has items.
+//
+// Taking an item out or putting one in moves the items on the shorter side of it, so work at
+// either end costs the same whatever the length: the block keeps room in front of the items as
+// well as behind them (see TStore).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,13 +48,17 @@ class TNodeList {
 
   // Changes. The list owns its items: Delete and Clear destroy them, Extract hands one back.
   // Index errors raise EListError and change nothing. The parent links of the items are the
-  // business of the container that owns the list.
+  // business of the container that owns the list. The watches of the items' document hear of
+  // every item gained and lost (TreeWatch.h), and may refuse a loss: nothing changes then.
   int32_t Add(std::unique_ptr<TXmlNode> ANode);
   void Insert(int32_t Index, std::unique_ptr<TXmlNode> ANode);
   void Delete(int32_t Index);
   std::unique_ptr<TXmlNode> Extract(int32_t Index);
   void Exchange(int32_t Index1, int32_t Index2);
   void Clear();
+  // Takes the last item out without telling anyone: for tearing down the subtree of a node that
+  // has left its tree, whose document may be gone. The list must not be empty.
+  std::unique_ptr<TXmlNode> TakeLast();
   // Gives back the room kept for items not yet added, when that is more than one slot.
   void Pack();
 
@@ -72,17 +80,30 @@ class TNodeList {
   TIterator end() const { return TIterator(Slots() + Count()); }
 
  private:
-  // The block behind a list: this header, then Capacity slots of which the first Count hold
-  // items. Lists are read far more often than changed, so the reads are inline.
+  // The block behind a list: this header, then the slots of which the first Count hold items.
+  // Lists are read far more often than changed, so the reads are inline and see only the header
+  // and the slots after it.
+  //
+  // Items taken from the front leave room there: the header moves up one slot each time, over
+  // the slot just emptied, and the number of slots it has moved (Front) is kept in the slot just
+  // before it. A negative RoomField says that it has moved; the block then begins Front slots
+  // before the header. An item put in at the front moves the header back into that room.
   struct TStore {
     int32_t Count = 0;
-    int32_t Capacity = 0;
+    int32_t RoomField = 0;  // the slots from the first item on: Room, or ~Room when Front > 0
 
     std::unique_ptr<TXmlNode>* Slots() {
       return reinterpret_cast<std::unique_ptr<TXmlNode>*>(this + 1);
     }
+    int32_t Room() const { return RoomField < 0 ? ~RoomField : RoomField; }
+    int32_t Front() const;
+    // The start of the block and its slot count, for releasing it.
+    void* Block() { return reinterpret_cast<char*>(this) - Front() * sizeof(TStore); }
+    int32_t Capacity() const { return Room() + Front(); }
     static size_t Bytes(int32_t ACapacity);
     static TStore* Allocate(int32_t ACapacity);
+    // Places a header at AWhere that has moved AFront slots up from the start of its block.
+    static TStore* Place(void* AWhere, int32_t ACount, int32_t ARoom, int32_t AFront);
   };
   struct TStoreRelease {
     void operator()(TStore* AStore) const;
@@ -90,6 +111,10 @@ class TNodeList {
 
   std::unique_ptr<TXmlNode>* Slots() const { return FStore ? FStore->Slots() : nullptr; }
   void Reserve(int32_t ACapacity);
+  // Moves the block's contents into a new block of ACapacity slots with no room in front.
+  void Reallocate(int32_t ACapacity);
+  // Inserts at Index, which is in the front half, using the room in front of the items.
+  void InsertInFront(int32_t Index, std::unique_ptr<TXmlNode> ANode);
   void CheckIndex(int32_t Index, int32_t ALimit) const;
 
   std::unique_ptr<TStore, TStoreRelease> FStore;

@@ -232,24 +232,33 @@ void TXmlNode::SortChildNodes(const TXmlNodeCompareFunction& Compare) {
 
 void TXmlNode::DeleteEmptyNodes() {
   // Children from the last to the first; each child's subtree is pruned before the child itself
-  // is judged, so a subtree that becomes empty goes as a whole.
+  // is judged, so a subtree that becomes empty goes as a whole. The children found empty are
+  // deleted together once all children of their parent are judged: deleting them one by one
+  // would move the rest of a long list each time.
   struct TFrame {
     TXmlNode* Node;
-    int32_t Index;  // the child being worked on
+    int32_t Index;            // the child being worked on
+    std::vector<bool> Empty;  // per child, once one is found empty
   };
-  std::vector<TFrame> Frames{{this, NodeCount() - 1}};
-  while (!Frames.empty()) {
+  std::vector<TFrame> Frames;
+  Frames.push_back({this, NodeCount() - 1, {}});
+  for (;;) {
     TFrame& Frame = Frames.back();
-    if (Frame.Index < 0) {
-      Frames.pop_back();
-      if (Frames.empty()) break;
-      TFrame& Parent = Frames.back();
-      if (Parent.Node->Nodes(Parent.Index)->IsEmpty()) Parent.Node->NodeDelete(Parent.Index);
-      --Parent.Index;
+    if (Frame.Index >= 0) {
+      TXmlNode* Child = Frame.Node->Nodes(Frame.Index);
+      Frames.push_back({Child, Child->NodeCount() - 1, {}});  // Frame is invalid from here
       continue;
     }
-    TXmlNode* Child = Frame.Node->Nodes(Frame.Index);
-    Frames.push_back({Child, Child->NodeCount() - 1});
+    // Every child of the node is judged.
+    if (!Frame.Empty.empty()) Frame.Node->AsContainer()->NodesDelete(Frame.Empty);
+    Frames.pop_back();
+    if (Frames.empty()) return;
+    TFrame& Parent = Frames.back();
+    if (Parent.Node->Nodes(Parent.Index)->IsEmpty()) {
+      if (Parent.Empty.empty()) Parent.Empty.resize(static_cast<size_t>(Parent.Node->NodeCount()));
+      Parent.Empty[static_cast<size_t>(Parent.Index)] = true;
+    }
+    --Parent.Index;
   }
 }
 

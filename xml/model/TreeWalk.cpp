@@ -1,9 +1,11 @@
 #include "xml/model/TreeWalk.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "xml/debug/Errors.h"
 #include "xml/model/Node.h"
+#include "xml/model/TreeWatch.h"
 
 namespace xml {
 
@@ -88,6 +90,84 @@ void TNodeWalker::Visit(TNodeVisitor& AVisitor) {
     }
   }
   LeaveUpTo(nullptr);
+}
+
+namespace {
+
+// What a callback of Each takes out of the trees of the document while it runs.
+class TRemovals : public TTreeWatch {
+ public:
+  TRemovals(TNodeContext& AContext, const TNodeList* ARoots)
+      : TTreeWatch(AContext), FRoots(ARoots) {}
+
+  void Removing(const TXmlNode& ANode) override { FRemoved.insert(&ANode); }
+  void Cleared(const TNodeList& AList) override {
+    if (&AList == FRoots) FRootsCleared = true;
+  }
+
+  bool Any() const { return !FRemoved.empty(); }
+  bool Contains(const TXmlNode* ANode) const { return FRemoved.count(ANode) > 0; }
+  bool RootsCleared() const { return FRootsCleared; }
+  void Forget() { FRemoved.clear(); }
+
+ private:
+  const TNodeList* FRoots;
+  // Only the nodes taken out themselves: their descendants go with them.
+  std::unordered_set<const TXmlNode*> FRemoved;
+  bool FRootsCleared = false;
+};
+
+}  // namespace
+
+void TNodeWalker::Each(const std::function<void(TXmlNode&)>& AVisit) {
+  TXmlNode* Node = First();
+  if (!Node) return;
+  TRemovals Removals(Node->Context(), FRoots);
+  while (Node) {
+    // Nothing of the tree is read after the callback but what is known to be still there.
+    const TStep& Step = FPath.back();
+    const TXmlNode* Parent = FPath.size() >= 2 ? FPath[FPath.size() - 2].Node : nullptr;
+    const int32_t Index = Node == FTop ? -1 : PositionOf(Step, Parent);
+    TXmlNode* Following = Index < 0 ? nullptr
+                          : Parent  ? Parent->Nodes(Index + 1)
+                                    : FRoots->Items(Index + 1);
+    FPath.back().Index = Index;
+    AVisit(*Node);
+    if (Removals.RootsCleared()) return;
+    if (!Removals.Any()) {
+      Node = Next(Node);
+      continue;
+    }
+    size_t Level = 0;
+    while (Level < FPath.size() && !Removals.Contains(FPath[Level].Node)) ++Level;
+    if (Level == FPath.size()) {
+      Node = Next(Node);
+    } else {
+      // A sibling that was not taken out is still a child of the same parent.
+      const bool OwnLevel = Level + 1 == FPath.size();
+      Node = ResumeAfterRemoval(
+          Level, OwnLevel && Following && !Removals.Contains(Following) ? Following : nullptr);
+    }
+    Removals.Forget();
+  }
+}
+
+TXmlNode* TNodeWalker::ResumeAfterRemoval(size_t ALevel, TXmlNode* AFollowing) {
+  FPath.resize(ALevel + 1);
+  TStep& Step = FPath.back();
+  if (Step.Node == FTop) return nullptr;  // the walk's whole tree is gone
+  if (AFollowing) {
+    Step = {AFollowing, Step.Index};  // its position is checked when the walk leaves it
+    return AFollowing;
+  }
+  TXmlNode* Parent = ALevel > 0 ? FPath[ALevel - 1].Node : nullptr;
+  TXmlNode* There = Parent ? Parent->Nodes(Step.Index) : FRoots->Items(Step.Index);
+  if (There) {
+    Step = {There, Step.Index};
+    return There;
+  }
+  FPath.pop_back();
+  return FPath.empty() ? nullptr : Climb();
 }
 
 void TXmlNode::Visit(TNodeVisitor& AVisitor) {

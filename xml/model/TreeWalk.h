@@ -8,7 +8,24 @@
 //
 // TNodeVisitor is the callback form of the same walk: Enter before a node's children, Leave after
 // them. Attributes are children like any other and are visited in their place.
+//
+// TNodeWalker::Each is the walk for a callback that may change the trees in any way, remove the
+// node it is given or an ancestor of it included (the document's ForEach). Before the callback
+// runs, the walk notes where the node stands and which sibling follows it; a watch on the
+// document (TreeWatch.h) notes what the callback takes out of the trees. Afterwards it goes on:
+// - when the node is still where it was: with its first child as the tree now stands (children
+//   the callback added are visited), else the next sibling of it or of its nearest ancestor that
+//   has one (siblings the callback removed are not visited, siblings it added are);
+// - when the callback took the node out (deleted it, or moved it to another parent or another
+//   place): with the sibling that followed it, if that one is still there; else with the node
+//   that now stands where the node stood, else as if the walk left the node's parent;
+// - when the callback took out an ancestor of the node: with the node that now stands where that
+//   ancestor stood, else as if the walk left the ancestor's parent;
+// - when the callback emptied the list of root nodes (clearing or loading the document does):
+//   the walk ends.
+// A node is visited once, unless the callback moves it to a place the walk has still to reach.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "xml/model/NodeList.h"
@@ -43,6 +60,8 @@ class TNodeWalker {
 
   // The whole walk, with AVisitor's callbacks.
   void Visit(TNodeVisitor& AVisitor);
+  // The whole walk, calling AVisit for each node; AVisit may change the trees (see above).
+  void Each(const std::function<void(TXmlNode&)>& AVisit);
 
  private:
   struct TStep {
@@ -54,6 +73,10 @@ class TNodeWalker {
   int32_t PositionOf(const TStep& AStep, const TXmlNode* AParent) const;
   // The next sibling of the last node of FPath or of its nearest ancestor that has one.
   TXmlNode* Climb();
+  // Where Each goes on after a callback that took out the node at FPath[ALevel] (the first one
+  // of the path it took out): AFollowing when given (the sibling that followed the node and is
+  // still there), else what now stands at the node's place.
+  TXmlNode* ResumeAfterRemoval(size_t ALevel, TXmlNode* AFollowing);
 
   const TNodeList* FRoots = nullptr;
   TXmlNode* FTop = nullptr;

@@ -103,8 +103,9 @@ bool TContentParser::ReadStartTag(TElement& AElement, TXmlParser& P) {
   AElement.FNameID = AElement.AddString(detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView()));
   AElement.DoNodeNew(&AElement);
 
+  // The attribute list keeps the direct node count: the handler of OnNodeNew may have given the
+  // element content already.
   char C = AElement.ParseAttributeList(P);
-  AElement.FDirectNodeCount = AElement.FNodes.Count();
   if (C == '>') return true;
   if (C == '/') {
     C = P.NextChar();
@@ -164,7 +165,10 @@ TContentParser::TStep TContentParser::ReadChild(TContainerNode& AContainer,
     AOut = Returned;
     return TStep::End;
   }
-  if (Kind == xeCData && AContainer.FValueIndex < 0) AContainer.FValueIndex = Index;
+  // The handler of OnNodeNew may have added or removed children before it.
+  if (Kind == xeCData && AContainer.FValueIndex < 0)
+    AContainer.FValueIndex =
+        AContainer.Nodes(Index) == Child ? Index : AContainer.NodeIndexOf(Child);
   AContainer.DoNodeLoaded(Child);
   // The end of the stream is not a reason to stop here: the next turn reports it. Content that
   // ends right after a child is as unfinished as content that ends in a text.

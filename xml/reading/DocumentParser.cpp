@@ -7,6 +7,7 @@
 
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
+#include "xml/model/TreeWatch.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
 #include "xml/reading/SingleTagNames.h"
@@ -16,6 +17,52 @@
 namespace xml {
 
 using detail::FormatMessage;
+
+namespace {
+
+// What the handlers of a document parse take out of the tree while it runs: whether the
+// top-level node just read is still there, and the elements recorded as left open that are gone
+// (a node made later may get the same address).
+class TParseRemovals : public TTreeWatch {
+ public:
+  TParseRemovals(TNodeContext& AContext, TSingleTagNames* ASingleTags)
+      : TTreeWatch(AContext), FSingleTags(ASingleTags) {}
+
+  // Watches ANode, a top-level node, from now on.
+  void Watch(const TXmlNode* ANode) {
+    FWatched = ANode;
+    FWatchedGone = false;
+  }
+  bool WatchedGone() const { return FWatchedGone; }
+
+  void Removing(const TXmlNode& ANode) override {
+    if (&ANode == FWatched) FWatchedGone = true;
+    // The parser's own moves (the repair) run with no watch inside this one; a handler runs
+    // inside the watch that guards what it may not remove.
+    if (FSingleTags && FSingleTags->Count() > 0 && Context().TreeWatch() != this)
+      ForgetSubtree(ANode);
+  }
+
+ private:
+  void ForgetSubtree(const TXmlNode& ATop) {
+    std::vector<const TXmlNode*> Pending{&ATop};
+    while (!Pending.empty()) {
+      const TXmlNode* Node = Pending.back();
+      Pending.pop_back();
+      const TContainerNode* Container = Node->AsContainer();
+      if (!Container) continue;
+      FSingleTags->Remove(Container);
+      for (int32_t I = 0, N = Container->NodeCount(); I < N; ++I)
+        Pending.push_back(Container->Nodes(I));
+    }
+  }
+
+  TSingleTagNames* FSingleTags;
+  const TXmlNode* FWatched = nullptr;
+  bool FWatchedGone = false;
+};
+
+}  // namespace
 
 TNodeClass TDocumentParser::ClassOfTopLevelMarkup(TXmlParser& P, TElementType& AKind) {
   AKind = P.ReadOpenTag();
@@ -46,6 +93,7 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
   // A document holds one element; text outside it is kept but cannot come from well-formed
   // markup, and neither can a second element.
   bool HasRoot = false;
+  TParseRemovals Removals(FContext, SingleTags.get());
   for (;;) {
     const Utf8String Text = P.ReadStringUntilChar('<');
     const Utf8String Kept = Settings.XmlFormat == xfPreserve ? Text : xmlTrim(Text);
@@ -85,7 +133,13 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
     ARootNodes.Add(std::move(Created));
     if (Kind != xeElement) FContext.NotifyNodeNew(Node);
     Node->ParseStream(P);
+    Removals.Watch(Node);
     FContext.NotifyNodeLoaded(Node);
+    // The handler may have deleted it; the parse goes on with what follows.
+    if (Removals.WatchedGone()) {
+      if (FContext.AbortParsing() || P.EndOfStream()) break;
+      continue;
+    }
     if (Kind == xeElement) {
       if (HasRoot)
         FContext.DoDebugOut(&FContext, wsWarn,

@@ -33,10 +33,9 @@ char TContainerNode::ParseAttributeList(TXmlParser& P) {
       detail::ReportNonDefaultBlanks(*this, P);
       if (GetPreserveWhiteSpace()) {
         auto Blank = std::make_unique<TWhiteSpace>(&Context());
-        TWhiteSpace* Added = Blank.get();
-        NodeAdd(std::move(Blank));
-        ++FDirectNodeCount;
-        Added->SetValue(Blanks);
+        Blank->SetValue(Blanks);
+        // After the direct nodes: a handler may have added content to the element already.
+        InsertChild(FDirectNodeCount, std::move(Blank), true);
       }
     }
     if (C == '!' || C == '/' || C == '>' || C == '?') return C;

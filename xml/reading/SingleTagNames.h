@@ -14,6 +14,7 @@ class TContainerNode;
 class TSingleTagNames {
  public:
   void Add(const TContainerNode* AElement) { FElements.insert(AElement); }
+  void Remove(const TContainerNode* AElement) { FElements.erase(AElement); }
   bool Contains(const TContainerNode* AElement) const { return FElements.count(AElement) > 0; }
   int32_t Count() const { return static_cast<int32_t>(FElements.size()); }
 

@@ -1,7 +1,6 @@
 // Markup of the container nodes: the attribute list of a tag, elements with their layout, the
 // XML declaration and the style-sheet instruction.
 #include <algorithm>
-#include <vector>
 
 #include "xml/model/Containers.h"
 #include "xml/text/ByteSink.h"
@@ -35,53 +34,18 @@ void TContainerNode::WriteAttributeList(TMarkupWriter& W, int32_t Count, int32_t
   }
 }
 
+bool TContainerNode::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
+  WriteMarkup(W, AFrame.Depth);
+  return false;
+}
+
 // --- elements ---
 
 namespace {
 constexpr int32_t cPrefetchChildren = 16;
 }
 
-struct TElement::TOpenElement {
-  const TElement* Element;
-  int32_t Next;  // index of the next child to write
-  int32_t Depth;
-  bool Sub;  // the element has container children: its text goes on lines of its own
-};
-
-void TElement::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
-  std::vector<TOpenElement> Open;
-  WriteStartTag(W, Depth, Open);
-  while (!Open.empty()) {
-    TOpenElement& Top = Open.back();
-    const TElement& Element = *Top.Element;
-    if (Top.Next >= Element.FNodes.Count()) {
-      const int32_t ClosedDepth = Top.Depth;
-      const bool ClosedSub = Top.Sub;
-      Open.pop_back();
-      Element.WriteEndTag(W, ClosedDepth, ClosedSub);
-      continue;
-    }
-    const int32_t Index = Top.Next++;
-    const int32_t ChildDepth = Top.Depth + 1;
-    const bool Sub = Top.Sub;
-    const TXmlNode& Child = *Element.FNodes.Items(Index);
-    const bool IsText = Child.AsCharData() != nullptr;
-    // The first child starts on the start tag's line when it is text, else on a line of its own.
-    if (Index == Element.FDirectNodeCount && !IsText) W.AddEndOfLine();
-    if (Index > Element.FDirectNodeCount && IsText && Sub) W.AddIndent(ChildDepth);
-    if (Child.ElementType() == xeElement) {
-      // Top is not used past this point: the push may move it.
-      static_cast<const TElement&>(Child).WriteStartTag(W, ChildDepth, Open);
-      continue;
-    }
-    // A declaration, style sheet or document type placed inside an element is not written.
-    if (IsText || Child.AsElement()) W.WriteNode(Child, ChildDepth);
-    if (Sub && IsText) W.AddEndOfLine();
-  }
-}
-
-void TElement::WriteStartTag(TMarkupWriter& W, int32_t Depth,
-                             std::vector<TOpenElement>& AOpen) const {
+bool TElement::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
   // The children are about to be visited one after the other; asking for all of them now lets
   // their cache misses overlap instead of stalling the walk once per child.
   int32_t Ahead = 0;
@@ -89,7 +53,8 @@ void TElement::WriteStartTag(TMarkupWriter& W, int32_t Depth,
     if (++Ahead > cPrefetchChildren) break;
     __builtin_prefetch(Child);
   }
-  const bool Sub = HasSubContainers();
+  const int32_t Depth = AFrame.Depth;
+  AFrame.Sub = HasSubContainers();
   W.AddIndent(Depth);
   W.AddLayout('<');
   W.AddName(W.Symbol(FNameID));
@@ -98,14 +63,30 @@ void TElement::WriteStartTag(TMarkupWriter& W, int32_t Depth,
     W.AddLayout(W.Settings().DirectCloseTag);
     W.AddEndOfLine();
     W.Progress(*this);
-    return;
+    return false;
   }
   W.AddLayout('>');
-  AOpen.push_back({this, FDirectNodeCount, Depth, Sub});
+  AFrame.Next = FDirectNodeCount;
+  return true;
 }
 
-void TElement::WriteEndTag(TMarkupWriter& W, int32_t Depth, bool Sub) const {
-  if (Sub) W.AddIndent(Depth);
+bool TElement::WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& AFrame, int32_t Index,
+                                const TXmlNode& AChild) const {
+  const bool IsText = AChild.AsCharData() != nullptr;
+  // The first child starts on the start tag's line when it is text, else on a line of its own.
+  if (Index == FDirectNodeCount && !IsText) W.AddEndOfLine();
+  if (Index > FDirectNodeCount && IsText && AFrame.Sub) W.AddIndent(AFrame.Depth + 1);
+  // A declaration, style sheet or document type placed inside an element is not written.
+  return IsText || AChild.AsElement();
+}
+
+void TElement::WriteAfterChild(TMarkupWriter& W, const TMarkupFrame& AFrame,
+                               const TXmlNode& AChild) const {
+  if (AFrame.Sub && AChild.AsCharData()) W.AddEndOfLine();
+}
+
+void TElement::WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const {
+  if (AFrame.Sub) W.AddIndent(AFrame.Depth);
   W.AddLayout("</");
   W.AddName(W.Symbol(FNameID));
   W.AddLayout('>');

@@ -1,10 +1,13 @@
 // Markup of the document type and of the declarations of its internal subset.
 #include "xml/model/DocType.h"
+#include "xml/text/ByteSink.h"
+#include "xml/text/Streams.h"
 #include "xml/writing/MarkupWriter.h"
 
 namespace xml {
 
-void TDocType::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
+bool TDocType::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
+  const int32_t Depth = AFrame.Depth;
   W.AddIndent(Depth);
   W.AddLayout("<!DOCTYPE ");
   W.AddName(W.Symbol(FNameID));
@@ -19,21 +22,25 @@ void TDocType::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
     W.WriteNode(FSystemLiteral, Depth + 1);
   }
   W.AddLayout(' ');
-  if (FNodes.Count() > 0) {
+  // Whether the subset is opened is remembered for closing it.
+  AFrame.Sub = FNodes.Count() > 0;
+  if (AFrame.Sub) {
     W.AddLayout('[');
     W.AddEndOfLine();
-    for (const TXmlNode* Child : FNodes) W.WriteNode(*Child, Depth + 1);
-    W.AddLayout(']');
   }
+  AFrame.Next = 0;
+  return true;
+}
+
+void TDocType::WriteClosing(TMarkupWriter& W, const TMarkupFrame& AFrame) const {
+  if (AFrame.Sub) W.AddLayout(']');
   W.AddLayout('>');
   W.AddEndOfLine();
   W.Progress(*this);
 }
 
-void TDtdElement::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
+bool TDtdElement::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
   W.AddLayout("<!");
-  // The items of an entity's body are words and literals, which need a blank between them.
-  bool Spaced = false;
   switch (ElementType()) {
     case xeDtdAttList:
       W.AddLayout("ATTLIST ");
@@ -41,7 +48,6 @@ void TDtdElement::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
     case xeDtdEntity:
       W.AddLayout("ENTITY ");
       if (static_cast<const TDtdEntity*>(this)->IsParameterEntity()) W.AddLayout("% ");
-      Spaced = true;
       break;
     case xeDtdNotation:
       W.AddLayout("NOTATION ");
@@ -51,15 +57,33 @@ void TDtdElement::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   }
   W.AddName(W.Symbol(FNameID));
   W.AddLayout(' ');
-  // The body, as WriteContent writes it.
-  for (int32_t I = 0; I < FNodes.Count(); ++I) {
-    if (Spaced && I > 0) W.AddLayout(' ');
-    const TXmlNode* Child = FNodes.Items(I);
-    W.WriteNode(*Child, Child->TreeDepth());
-  }
+  AFrame.Next = 0;
+  return true;
+}
+
+bool TDtdElement::WriteBeforeChild(TMarkupWriter& W, const TMarkupFrame& /*AFrame*/, int32_t Index,
+                                   const TXmlNode& /*AChild*/) const {
+  if (Index > 0 && SpacedBody()) W.AddLayout(' ');
+  return true;
+}
+
+void TDtdElement::WriteClosing(TMarkupWriter& W, const TMarkupFrame& /*AFrame*/) const {
   W.AddLayout('>');
   W.AddEndOfLine();
   W.Progress(*this);
+}
+
+void TDtdElement::WriteContent(TStream& S) const {
+  // Each child as its WriteStream writes it; through one writer, which takes a nested body
+  // without recursion.
+  TStreamSink Sink(S);
+  TMarkupWriter W(Sink, Context());
+  const int32_t ChildDepth = TreeDepth() + 1;
+  for (int32_t I = 0; I < FNodes.Count(); ++I) {
+    if (I > 0 && SpacedBody()) W.AddLayout(' ');
+    W.WriteNode(*FNodes.Items(I), ChildDepth);
+  }
+  W.Finish();
 }
 
 }  // namespace xml

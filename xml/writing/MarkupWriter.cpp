@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "xml/debug/Errors.h"
+#include "xml/model/Containers.h"
 #include "xml/text/Encodings.h"
 
 namespace xml {
@@ -66,7 +68,39 @@ void TMarkupWriter::AppendWithEol(std::string_view AText, std::string_view LineE
 }
 
 void TMarkupWriter::WriteNode(const TXmlNode& Node, int32_t Depth) {
-  Node.WriteMarkup(*this, Depth);
+  const TContainerNode* Container = Node.AsContainer();
+  if (!Container) {
+    Node.WriteMarkup(*this, Depth);
+    return;
+  }
+  // The containers whose children are being written, innermost last.
+  std::vector<TMarkupFrame> Open;
+  TMarkupFrame First{Container, 0, Depth, false};
+  if (Container->WriteOpening(*this, First)) Open.push_back(First);
+  while (!Open.empty()) {
+    TMarkupFrame& Top = Open.back();
+    const TContainerNode& Parent = *Top.Node;
+    if (Top.Next >= Parent.NodeCount()) {
+      const TMarkupFrame Closed = Top;
+      Open.pop_back();
+      Parent.WriteClosing(*this, Closed);
+      if (!Open.empty()) Open.back().Node->WriteAfterChild(*this, Open.back(), Parent);
+      continue;
+    }
+    const int32_t Index = Top.Next++;
+    const TXmlNode& Child = *Parent.Nodes(Index);
+    if (!Parent.WriteBeforeChild(*this, Top, Index, Child)) continue;
+    if (const TContainerNode* Inner = Child.AsContainer()) {
+      TMarkupFrame Frame{Inner, 0, Top.Depth + 1, false};
+      if (Inner->WriteOpening(*this, Frame)) {
+        Open.push_back(Frame);  // Top is not used past this point: the push may move it
+        continue;
+      }
+    } else {
+      Child.WriteMarkup(*this, Top.Depth + 1);
+    }
+    Parent.WriteAfterChild(*this, Top, Child);
+  }
 }
 
 void TMarkupWriter::Progress(const TXmlNode& Node) {

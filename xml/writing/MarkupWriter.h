@@ -62,7 +62,9 @@ class TMarkupWriter {
   void AddName(std::string_view AName) { AddItem(AName, false); }
   void AddStoredText(std::string_view AText) { AddItem(AText, true); }
 
-  // Writes Node at Depth (its tree depth, which sets its indentation) into this writer.
+  // Writes Node at Depth (its tree depth, which sets its indentation) into this writer: a node
+  // without children by its WriteMarkup, a container and everything inside it by one loop over
+  // the containers open at the moment (TContainerNode::WriteOpening), however deep they nest.
   void WriteNode(const TXmlNode& Node, int32_t Depth);
   // Reports the sink's position to the document's progress handler, once the gathered piece is
   // out so that the position counts it. Nothing happens without a handler.

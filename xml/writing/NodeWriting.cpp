@@ -13,7 +13,7 @@ void TXmlNode::WriteStream(TStream& S) const {
 
 void TXmlNode::WriteTo(TByteSink& ASink) const {
   TMarkupWriter W(ASink, Context());
-  WriteMarkup(W, TreeDepth());
+  W.WriteNode(*this, TreeDepth());
   W.Finish();
 }
 
