@@ -21,6 +21,7 @@
 
 namespace xml {
 
+class TBinaryXml;
 class TByteSink;
 class TDocType;
 class TNodeVisitor;
@@ -113,6 +114,17 @@ class TXmlDocument : public TNodeContext {
   virtual void ReadFromString(const Utf8String& AValue);
   // Not available: reports so at wsFail and returns 0, leaving the document alone.
   virtual int64_t LoadFromURL(const Utf8String& URL);
+  // --- the binary form (TBinaryXml) ---
+  // Each makes a codec for the one operation and prepares it with PrepareBinaryCodec, so the
+  // form is neither compressed nor encrypted. A save renumbers the symbols (the most used
+  // first); the content does not change. A load replaces the content; failures of the format
+  // are reported at wsFail and keep the nodes read so far.
+  virtual void LoadFromBinaryFile(const Utf8String& AFileName);
+  // Also takes the file encoding from the declaration, when the document has one.
+  virtual void LoadFromBinaryStream(TStream& AStream);
+  virtual void SaveToBinaryFile(const Utf8String& AFileName);
+  virtual void SaveToBinaryStream(TStream& Stream);
+
   // Removes ANode from its parent and appends to that parent the nodes parsed from the markup
   // ASubstitute. Returns the first node appended, or nil (also when ANode has no parent).
   TXmlNode* ParseSubstituteContentFromNode(TXmlNode* ANode, const Utf8String& ASubstitute);
@@ -187,6 +199,9 @@ class TXmlDocument : public TNodeContext {
   bool HasProgressHandler() const override { return static_cast<bool>(FOnProgress); }
 
  protected:
+  // Gives Codec this document. Only bmDefault is available: another BinaryMethod is reported at
+  // wsWarn; either way the codec works without coder.
+  void PrepareBinaryCodec(TBinaryXml& Codec);
   // Copies the module-level defaults into the settings.
   void ApplyDefaultSettings();
   // Writes the markup of all root nodes as UTF-8 to ASink, with a progress report before and

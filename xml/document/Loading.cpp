@@ -83,12 +83,17 @@ void TXmlDocument::LoadFromStream(TStream& AStream) {
   FRootNodes.Clear();
   FSymbolTable->Clear();
   const TNodePoolScope PoolScope(FNodePool.get());
+  const int32_t Start = AStream.Position();
   try {
     TXmlParser P(this, AStream, cLoadChunkSize);
     if (P.IsBinaryXml()) {
-      // The binary codec takes such streams over once it exists; until then the document
-      // stays empty.
-      DoDebugOut(this, wsFail, "binary xml is not available yet");
+      // The binary form is read from where the signature was found, in a copy of its own.
+      const int32_t Size = std::max(AStream.Size() - Start, 0);
+      TFastMemStream Form(Size);
+      Form.SetSize(Size);
+      AStream.SetPosition(Start);
+      AStream.ReadBuffer(Form.Memory(), Size);
+      LoadFromBinaryStream(Form);
     } else {
       FAbortParsing = false;
       P.ReadBOM();

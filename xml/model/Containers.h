@@ -96,6 +96,7 @@ class TContainerNode : public TXmlNode {
  private:
   friend class TXmlNode;        // the deep copy sets the indices of the copies
   friend class TContentParser;  // runs the content loops of nested elements without recursion
+  friend class TBinaryXml;      // stores and restores the child list and its indices as they are
   void AdjustIndicesForRemoval(int32_t Index);
   void CheckSameDocument(const TXmlNode& ANode) const;
 };
@@ -110,6 +111,8 @@ class TElement : public TContainerNode {
 
   std::string_view NameView() const override { return GetStringView(FNameID); }
   void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
+  // The symbol identifier of the name.
+  int32_t NameID() const { return FNameID; }
   // The value of the text child at the value index, with the document's line ends.
   std::string_view ValueView(Utf8String& AScratch) const override;
   // Writes the text child at the value index, creating it right after the start tag when
@@ -121,6 +124,7 @@ class TElement : public TContainerNode {
 
  protected:
   friend class TContentParser;  // interns the names it reads without a copy
+  friend class TBinaryXml;      // renumbers and restores the name identifier
   void CopyFields(const TXmlNode& ASource) override;
   // Writes the whole subtree in one loop over a stack of open elements rather than by recursion,
   // so that a tree as deep as its input makes it is written without exhausting the call stack.
