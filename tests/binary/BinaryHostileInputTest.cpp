@@ -24,8 +24,11 @@ void ExpectUsableTree(const TBinaryLoad& ALoad) {
   const TBinaryLoad Again(BinaryFormOf(*ALoad.Doc));
   ASSERT_EQ(TreeFault(*Again.Doc), "");
   // A table that holds one text twice is saved as it is, and read back with the same note.
-  for (const std::string& M : Again.Messages)
-    if (M.rfind("fail: ", 0) == 0) EXPECT_EQ(M, "fail: duplicate symbol!");
+  for (const std::string& M : Again.Messages) {
+    if (M.rfind("fail: ", 0) == 0) {
+      EXPECT_EQ(M, "fail: duplicate symbol!");
+    }
+  }
   EXPECT_EQ(Again.Doc->WriteToLocalString(), Markup);
 }
 
@@ -62,10 +65,15 @@ TEST(BinaryHostileInput, FormsThatDoNotFitEndTheLoad) {
   };
   const TCase Cases[] = {
       {std::string("\x00\x00\x00\x00", 4), "fail: binary xml stream ends early", 1},
-      {std::string("\x00\x00\x00\x00\x00\x00\x00\x05" "ab", 10),
+      {std::string("\x00\x00\x00\x00\x00\x00\x00\x05"
+                   "ab",
+                   10),
        "fail: binary xml stream ends early", 1},
       {std::string("\x00\x00\x00\x00\x00\x01\x00", 7), "fail: binary xml stream ends early", 1},
-      {std::string("\x02\x00\x01" "a\x00", 5), "fail: binary xml stream ends early", 0},
+      {std::string("\x02\x00\x01"
+                   "a\x00",
+                   5),
+       "fail: binary xml stream ends early", 0},
       {std::string("\xFF\xFF\xFF\xFF\x0F", 5), "fail: binary xml stream ends early", 0},
       {std::string("\x00\x00\x00\x00\x00\x05\x00\x10", 8),
        "fail: symbol reference 4 beyond the 0 symbols read", 1},
@@ -99,7 +107,8 @@ TEST(BinaryHostileInput, FormsThatDoNotFitEndTheLoad) {
 TEST(BinaryHostileInput, AFifthCardinalGroupReadsAsZeroAndTheLoadGoesOn) {
   // The kind of the first record is refused and read as 0: an element.
   const TBinaryLoad Load(cPlainHeader +
-                         std::string("\x00\x80\x80\x80\x80\x01\x00\x00\x00\x00\x00\x03" "abc\x00\x10",
+                         std::string("\x00\x80\x80\x80\x80\x01\x00\x00\x00\x00\x00\x03"
+                                     "abc\x00\x10",
                                      17));
   EXPECT_EQ(Load.Messages, (std::vector<std::string>{"fail: invalid cardinal reader",
                                                      "info: total node count: 1"}));

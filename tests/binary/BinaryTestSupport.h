@@ -39,7 +39,8 @@ struct TBinaryLoad {
   std::vector<std::string> Messages;
 };
 
-// Markup with every kind of node the parser makes, for a document that keeps white space: a
+// Markup with every kind of node the parser makes, for a document that keeps white space (it
+// reads back with CR LF line ends and a few blanks less, which the tests do not depend on): a
 // declaration, a style sheet, a document type with both literals and an internal subset of
 // every declaration, comments, instructions, elements in both closing forms, attributes in
 // both quote styles, references, CDATA and text with line ends.

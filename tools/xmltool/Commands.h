@@ -23,5 +23,6 @@ struct TCommand {
 
 int RunTreeCommand(const TArguments& AArgs);
 int RunFormatCommand(const TArguments& AArgs);
+int RunBinaryCommand(const TArguments& AArgs);
 
 }  // namespace xmltool

@@ -19,6 +19,8 @@ const TCommand cCommands[] = {
      "[--encoding NAME] [--fix] [--messages]",
      "load FILE and save it in the given layout, line end and encoding, to OUT or standard output",
      RunFormatCommand},
+    {"binary", "FILE [-o OUT] [--layout compact|readable|preserve] [--fix] [--messages]",
+     "load FILE and write its binary form to OUT or standard output", RunBinaryCommand},
 };
 
 void PrintUsage(std::FILE* AOut) {

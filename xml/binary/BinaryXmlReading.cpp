@@ -149,8 +149,9 @@ void TBinaryXml::ReadForm(TStream& S, int32_t AStart, const uint8_t* AData, size
     return;
   }
   if (Version < cVersion)
-    DoDebugOut(this, wsWarn,
-               "loading binary version=" + Number(Version) + ", current version=" + Number(cVersion));
+    DoDebugOut(
+        this, wsWarn,
+        "loading binary version=" + Number(Version) + ", current version=" + Number(cVersion));
   std::string_view CoderName, Separator;
   if (!R.ReadBytes(4, CoderName) || !R.ReadBytes(1, Separator)) return;
 
@@ -238,8 +239,7 @@ bool TBinaryXml::ReadQuotedText(TReader& R, TQuotedText& AText) {
   return true;
 }
 
-bool TBinaryXml::ReadContainerPart(TReader& R, TContainerNode& AContainer,
-                                   TOpenContainer& AOpen) {
+bool TBinaryXml::ReadContainerPart(TReader& R, TContainerNode& AContainer, TOpenContainer& AOpen) {
   uint32_t Count = 0;
   uint32_t Direct = 0;
   uint32_t Value = 0;

@@ -22,7 +22,8 @@ constexpr size_t cMaxCardinalBytes = 5;
 void Put(TFastMemStream& S, const void* ABuffer, size_t ACount) {
   if (ACount == 0) return;
   if (ACount > static_cast<size_t>(INT32_MAX) ||
-      S.TFastMemStream::Write(ABuffer, static_cast<int32_t>(ACount)) != static_cast<int32_t>(ACount))
+      S.TFastMemStream::Write(ABuffer, static_cast<int32_t>(ACount)) !=
+          static_cast<int32_t>(ACount))
     throw EWriteError("Stream write error");
 }
 

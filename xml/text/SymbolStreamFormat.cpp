@@ -80,7 +80,8 @@ uint32_t TSymbolTable::LoadSymbol(TStream& S) {
 }
 
 uint32_t TSymbolTable::AppendSymbol(uint32_t ASymbolStyle, std::string_view AText) {
-  if (AText.size() > static_cast<size_t>(INT32_MAX)) throw EXmlError("string too long for a symbol");
+  if (AText.size() > static_cast<size_t>(INT32_MAX))
+    throw EXmlError("string too long for a symbol");
   TSymbol* Symbol = NewSymbol(ASymbolStyle, static_cast<int32_t>(AText.size()));
   if (!AText.empty()) std::memcpy(Symbol->MutableFirst(), AText.data(), AText.size());
   return AppendLoaded(Symbol);
