@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchDocuments.h"
+#include "RatioReporter.h"
 #include "xml/document/XmlDocument.h"
 
 namespace {
@@ -114,20 +115,7 @@ void RunContender(benchmark::State& AState, const TContender& AContender, int AI
                            static_cast<int64_t>(In.Text.size()));
 }
 
-// Keeps each run's throughput so that the ratios can be printed after the runs.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& ARuns) override {
-    ConsoleReporter::ReportRuns(ARuns);
-    for (const Run& R : ARuns) {
-      if (R.error_occurred) continue;
-      if (R.run_type == Run::RT_Aggregate && R.aggregate_name != "median") continue;
-      const auto It = R.counters.find("bytes_per_second");
-      if (It != R.counters.end()) Throughput[R.run_name.str()] = It->second.value;
-    }
-  }
-  std::map<std::string, double> Throughput;
-};
+using xml::bench::TRatioReporter;
 
 size_t GzipSize(const std::string& AText) {
   z_stream Stream{};
@@ -174,13 +162,7 @@ void PrintTables(const TRatioReporter& AReporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> Args;
-  for (int I = 0; I < argc; ++I) {
-    if (std::strncmp(argv[I], "--mime=", 7) == 0)
-      GMimePath = argv[I] + 7;
-    else
-      Args.push_back(argv[I]);
-  }
+  std::vector<char*> Args = xml::bench::TakeMimeOption(argc, argv, GMimePath);
   int Count = static_cast<int>(Args.size());
   for (int I = 0; I < cInputCount; ++I)
     for (const TContender& Contender : cContenders)

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/xmltool/StandardOutput.h"
+
 namespace xmltool {
 
 xml::TXmlFormatType ParseLayout(std::string_view AName) {
@@ -15,6 +17,50 @@ xml::TXmlFormatType ParseLayout(std::string_view AName) {
 const std::string& TArgumentReader::ValueOf(std::string_view AOption) {
   if (AtEnd()) throw EUsageError("option " + std::string(AOption) + " needs a value");
   return Next();
+}
+
+bool ReadLoadArgument(TArgumentReader& AReader, const std::string& AArg, TLoadOptions& AOptions) {
+  if (AArg == "--layout") {
+    AOptions.Layout = ParseLayout(AReader.ValueOf(AArg));
+  } else if (AArg == "--fix") {
+    AOptions.Fix = true;
+  } else if (AArg == "--messages") {
+    AOptions.Messages = true;
+  } else if (AArg.size() > 1 && AArg[0] == '-') {
+    return false;
+  } else if (!AOptions.FileName.empty()) {
+    throw EUsageError("more than one file given");
+  } else {
+    AOptions.FileName = AArg;
+  }
+  return true;
+}
+
+void RequireFile(const TLoadOptions& AOptions) {
+  if (AOptions.FileName.empty()) throw EUsageError("no file given");
+}
+
+bool LoadDocument(const TLoadOptions& AOptions, xml::TXmlDocument& ADoc) {
+  if (AOptions.Layout) ADoc.SetXmlFormat(*AOptions.Layout);
+  ADoc.SetFixStructuralErrors(AOptions.Fix);
+  if (AOptions.Messages) PrintDebugMessages(ADoc);
+  try {
+    ADoc.LoadFromFile(AOptions.FileName);
+  } catch (const xml::EFOpenError& E) {
+    ReportError(E.what());
+    return false;
+  }
+  return true;
+}
+
+int WriteOutput(const std::optional<std::string>& AOutputName, xml::TFastMemStream& AForm) {
+  if (AOutputName) {
+    AForm.SaveToFile(*AOutputName);
+  } else if (!WriteStandardOutput(AForm.Memory(), static_cast<size_t>(AForm.Size()))) {
+    ReportError("cannot write to standard output");
+    return cExitFailure;
+  }
+  return cExitOk;
 }
 
 void ReportError(const std::string& AMessage) {

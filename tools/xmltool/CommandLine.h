@@ -35,6 +35,28 @@ class TArgumentReader {
   size_t FNext = 0;
 };
 
+// What every command that loads a file takes: the file and, before the load, the layout
+// (--layout), the structural repair (--fix) and the messages on standard error (--messages).
+struct TLoadOptions {
+  std::string FileName;
+  std::optional<xml::TXmlFormatType> Layout;  // the document's default when absent
+  bool Fix = false;
+  bool Messages = false;
+};
+
+// Takes AArg (read from AReader) into AOptions when it is one of the load options or the file;
+// false for any other option, which the command reads itself or refuses. Raises EUsageError
+// for a second file or a wrong value.
+bool ReadLoadArgument(TArgumentReader& AReader, const std::string& AArg, TLoadOptions& AOptions);
+// Raises EUsageError when no file was given.
+void RequireFile(const TLoadOptions& AOptions);
+// Applies AOptions to ADoc and loads the file into it (text or binary form). False, after the
+// message, when the file cannot be opened.
+bool LoadDocument(const TLoadOptions& AOptions, xml::TXmlDocument& ADoc);
+// Writes AForm to AOutputName (created or emptied only now that the form is complete), or to
+// standard output without a name; returns the exit code.
+int WriteOutput(const std::optional<std::string>& AOutputName, xml::TFastMemStream& AForm);
+
 // Prints "xmltool: " and the message on standard error.
 void ReportError(const std::string& AMessage);
 

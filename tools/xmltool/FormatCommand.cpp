@@ -13,21 +13,18 @@
 
 #include "tools/xmltool/CommandLine.h"
 #include "tools/xmltool/Commands.h"
-#include "tools/xmltool/StandardOutput.h"
 #include "xml/document/XmlDocument.h"
 
 namespace xmltool {
 namespace {
 
 struct TFormatOptions {
-  std::string FileName;
+  TLoadOptions Load;                      // without a layout: that is set after the load
   std::optional<std::string> OutputName;  // standard output when absent
   std::optional<xml::TXmlFormatType> Layout;
   std::optional<xml::TEolStyle> Eol;
   std::optional<std::string> Indent;
   std::optional<std::string> Encoding;
-  bool Fix = false;
-  bool Messages = false;
 };
 
 xml::TEolStyle ParseEol(std::string_view AName) {
@@ -39,7 +36,6 @@ xml::TEolStyle ParseEol(std::string_view AName) {
 
 TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
   TFormatOptions Options;
-  bool HaveFile = false;
   TArgumentReader Reader(AArgs);
   while (!Reader.AtEnd()) {
     const std::string& Arg = Reader.Next();
@@ -58,20 +54,11 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
       if (xml::xmlCharsetToCodepage(Name, 0) == 0)
         throw EUsageError("unknown encoding \"" + Name + "\"");
       Options.Encoding = Name;
-    } else if (Arg == "--fix") {
-      Options.Fix = true;
-    } else if (Arg == "--messages") {
-      Options.Messages = true;
-    } else if (Arg.size() > 1 && Arg[0] == '-') {
+    } else if (!ReadLoadArgument(Reader, Arg, Options.Load)) {
       throw EUsageError("unknown option " + Arg);
-    } else if (HaveFile) {
-      throw EUsageError("more than one file given");
-    } else {
-      Options.FileName = Arg;
-      HaveFile = true;
     }
   }
-  if (!HaveFile) throw EUsageError("no file given");
+  RequireFile(Options.Load);
   return Options;
 }
 
@@ -83,14 +70,7 @@ int RunFormatCommand(const TArguments& AArgs) {
   auto Doc = xml::TXmlDocument::Create();
   // Each element keeps the form it was read in, <e/> or <e></e>.
   Doc->SetNodeClosingStyle(xml::ncDefault);
-  Doc->SetFixStructuralErrors(Options.Fix);
-  if (Options.Messages) PrintDebugMessages(*Doc);
-  try {
-    Doc->LoadFromFile(Options.FileName);
-  } catch (const xml::EFOpenError& E) {
-    ReportError(E.what());
-    return cExitFailure;
-  }
+  if (!LoadDocument(Options.Load, *Doc)) return cExitFailure;
 
   if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
   if (Options.Eol) Doc->SetEolStyle(*Options.Eol);
@@ -104,17 +84,9 @@ int RunFormatCommand(const TArguments& AArgs) {
     return cExitFailure;
   }
 
-  if (Options.OutputName) {
-    Doc->SaveToFile(*Options.OutputName);
-    return cExitOk;
-  }
   xml::TFastMemStream Form(1 << 16);
   Doc->SaveToStream(Form);
-  if (!WriteStandardOutput(Form.Memory(), static_cast<size_t>(Form.Size()))) {
-    ReportError("cannot write to standard output");
-    return cExitFailure;
-  }
-  return cExitOk;
+  return WriteOutput(Options.OutputName, Form);
 }
 
 }  // namespace xmltool

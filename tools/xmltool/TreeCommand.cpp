@@ -22,35 +22,14 @@
 namespace xmltool {
 namespace {
 
-struct TTreeOptions {
-  std::string FileName;
-  std::optional<xml::TXmlFormatType> Layout;  // the document's default when absent
-  bool Fix = false;
-  bool Messages = false;
-};
-
-TTreeOptions ReadTreeOptions(const TArguments& AArgs) {
-  TTreeOptions Options;
-  bool HaveFile = false;
+TLoadOptions ReadTreeOptions(const TArguments& AArgs) {
+  TLoadOptions Options;
   TArgumentReader Reader(AArgs);
   while (!Reader.AtEnd()) {
     const std::string& Arg = Reader.Next();
-    if (Arg == "--layout") {
-      Options.Layout = ParseLayout(Reader.ValueOf(Arg));
-    } else if (Arg == "--fix") {
-      Options.Fix = true;
-    } else if (Arg == "--messages") {
-      Options.Messages = true;
-    } else if (Arg.size() > 1 && Arg[0] == '-') {
-      throw EUsageError("unknown option " + Arg);
-    } else if (HaveFile) {
-      throw EUsageError("more than one file given");
-    } else {
-      Options.FileName = Arg;
-      HaveFile = true;
-    }
+    if (!ReadLoadArgument(Reader, Arg, Options)) throw EUsageError("unknown option " + Arg);
   }
-  if (!HaveFile) throw EUsageError("no file given");
+  RequireFile(Options);
   return Options;
 }
 
@@ -154,18 +133,10 @@ void WriteNodes(TOutput& AOut, const xml::TXmlDocument& ADoc) {
 }  // namespace
 
 int RunTreeCommand(const TArguments& AArgs) {
-  const TTreeOptions Options = ReadTreeOptions(AArgs);
+  const TLoadOptions Options = ReadTreeOptions(AArgs);
 
   auto Doc = xml::TXmlDocument::Create();
-  if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
-  Doc->SetFixStructuralErrors(Options.Fix);
-  if (Options.Messages) PrintDebugMessages(*Doc);
-  try {
-    Doc->LoadFromFile(Options.FileName);
-  } catch (const xml::EFOpenError& E) {
-    ReportError(E.what());
-    return cExitFailure;
-  }
+  if (!LoadDocument(Options, *Doc)) return cExitFailure;
 
   TOutput Out;
   WriteEncodingLine(Out, *Doc);

@@ -32,6 +32,19 @@ check() {
   done
 }
 
+# expect_usage_errors ARGS...: each ARGS, split into words, is a wrong command line (exit code 2).
+expect_usage_errors() {
+  for args in "$@"; do
+    # shellcheck disable=SC2086 # the words of args are the arguments
+    "$tool" $args >/dev/null 2>&1
+    code=$?
+    if [ "$code" -ne 2 ]; then
+      echo "usage error \"$args\": exit code $code, expected 2"
+      failed=1
+    fi
+  done
+}
+
 # The task template in UTF-16 as the helper loads it, with the parser's notes.
 check task 0 tree "$data/reading/task-utf16le.xml" --layout readable --messages
 # Backslashes, quotes and control bytes in names and values; the default layout keeps blanks.
@@ -47,16 +60,8 @@ if [ "$code" -ne 1 ] || [ "$lines" -ne 1 ] || [ -s "$tmp/out" ]; then
   echo "missing file: exit code $code and $lines lines on standard error, expected 1 and 1"
   failed=1
 fi
-for args in "" "tree" "tree a.xml b.xml" "tree --layout" "tree --layout wide a.xml" \
-  "tree --bogus a.xml" "nosuchcommand"; do
-  # shellcheck disable=SC2086 # the words of args are the arguments
-  "$tool" $args >/dev/null 2>&1
-  code=$?
-  if [ "$code" -ne 2 ]; then
-    echo "usage error \"$args\": exit code $code, expected 2"
-    failed=1
-  fi
-done
+expect_usage_errors "" "tree" "tree a.xml b.xml" "tree --layout" "tree --layout wide a.xml" \
+  "tree --bogus a.xml" "nosuchcommand"
 
 # format: the task template saved readable in UTF-8, and saved as it was loaded.
 check format-readable 0 format "$data/reading/task-utf16le.xml" --layout readable --eol lf \
@@ -90,16 +95,8 @@ if [ "$code" -ne 1 ]; then
   echo "format to a missing folder: exit code $code, expected 1"
   failed=1
 fi
-for args in "format" "format a.xml b.xml" "format a.xml -o" "format a.xml --eol" \
-  "format a.xml --eol crlf2" "format a.xml --encoding nosuchcharset" "format a.xml --bogus"; do
-  # shellcheck disable=SC2086 # the words of args are the arguments
-  "$tool" $args >/dev/null 2>&1
-  code=$?
-  if [ "$code" -ne 2 ]; then
-    echo "usage error \"$args\": exit code $code, expected 2"
-    failed=1
-  fi
-done
+expect_usage_errors "format" "format a.xml b.xml" "format a.xml -o" "format a.xml --eol" \
+  "format a.xml --eol crlf2" "format a.xml --encoding nosuchcharset" "format a.xml --bogus"
 
 # binary: the binary form of the task template reads as the text does, in tree and format.
 task="$data/reading/task-utf16le.xml"
@@ -134,15 +131,7 @@ if [ "$code" -ne 1 ] || [ -e "$tmp/x.bxm" ]; then
   echo "binary of a missing file: exit code $code, expected 1 and no output file"
   failed=1
 fi
-for args in "binary" "binary a.xml b.xml" "binary a.xml -o" "binary a.xml --layout" \
-  "binary a.xml --bogus"; do
-  # shellcheck disable=SC2086 # the words of args are the arguments
-  "$tool" $args >/dev/null 2>&1
-  code=$?
-  if [ "$code" -ne 2 ]; then
-    echo "usage error \"$args\": exit code $code, expected 2"
-    failed=1
-  fi
-done
+expect_usage_errors "binary" "binary a.xml b.xml" "binary a.xml -o" "binary a.xml --layout" \
+  "binary a.xml --bogus"
 
 exit $failed
