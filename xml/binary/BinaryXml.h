@@ -96,8 +96,9 @@ class TBinaryXml : public TDebugComponent {
   void WriteNode(TFastMemStream& S, TXmlNode& N);
   void WriteContainerPart(TFastMemStream& S, TXmlNode& N);
   void WriteSymbolRef(TFastMemStream& S, int32_t& AID);
-  // Passes the payload behind APayloadStart through OnEncode when it is assigned.
-  void EncodePayload(TFastMemStream& S, int32_t ACoderNamePos, int32_t APayloadStart);
+  // Passes the payload behind APayloadStart through OnEncode when it is assigned; true when the
+  // form is coded.
+  bool EncodePayload(TFastMemStream& S, int32_t ACoderNamePos, int32_t APayloadStart);
 
   // --- loading (BinaryXmlReading.cpp) ---
   // Reads the header from S and hands the payload to ReadPayload: in place, or decoded.

@@ -1,6 +1,5 @@
 // Saving the binary form: the symbols are renumbered by how often the nodes use them, the plural
 // ones go into the leading table, and each node becomes a record.
-#include <cstring>
 #include <string>
 
 #include "xml/binary/BinaryXml.h"
@@ -198,8 +197,8 @@ void TBinaryXml::WritePayload(TFastMemStream& S) {
   DoDebugOut(this, wsInfo, "total node count: " + std::to_string(Count));
 }
 
-void TBinaryXml::EncodePayload(TFastMemStream& S, int32_t ACoderNamePos, int32_t APayloadStart) {
-  if (!FOnEncode) return;
+bool TBinaryXml::EncodePayload(TFastMemStream& S, int32_t ACoderNamePos, int32_t APayloadStart) {
+  if (!FOnEncode) return false;
   const int32_t PlainSize = S.Size() - APayloadStart;
   TFastMemStream Plain(PlainSize);
   Plain.WriteBuffer(S.Memory() + APayloadStart, PlainSize);
@@ -208,7 +207,7 @@ void TBinaryXml::EncodePayload(TFastMemStream& S, int32_t ACoderNamePos, int32_t
   const Utf8String Name = FOnEncode(Plain, Coded, PlainSize);
   if (Name.size() != 4) {
     Fail("coder name length <> 4");
-    return;
+    return false;
   }
   S.SetPosition(ACoderNamePos);
   Put(S, Name.data(), Name.size());
@@ -216,6 +215,7 @@ void TBinaryXml::EncodePayload(TFastMemStream& S, int32_t ACoderNamePos, int32_t
   S.SetPosition(APayloadStart);
   PutCardinal(S, static_cast<uint32_t>(PlainSize));
   Put(S, Coded.Memory(), static_cast<size_t>(Coded.Size()));
+  return true;
 }
 
 void TBinaryXml::SaveToStream(TStream& S) {
@@ -229,9 +229,7 @@ void TBinaryXml::SaveToStream(TStream& S) {
 
   PrepareSymbols();
   WritePayload(Form);
-  EncodePayload(Form, CoderNamePos, PayloadStart);
-
-  const bool Coded = std::memcmp(Form.Memory() + CoderNamePos, "none", 4) != 0;
+  const bool Coded = EncodePayload(Form, CoderNamePos, PayloadStart);
   Form.SaveToStream(S);
   // A coded form ends the stream: whatever stood behind it there is cut off.
   if (Coded) S.SetSize(S.Position());
