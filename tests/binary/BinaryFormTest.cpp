@@ -6,6 +6,7 @@
 
 #include "tests/binary/BinaryTestSupport.h"
 #include "tests/support/ExpectError.h"
+#include "tests/support/TempDir.h"
 
 namespace xml::test {
 namespace {
@@ -117,6 +118,35 @@ TEST(BinaryForm, SavingReportsTheNodeCountAndTheUnavailableMethod) {
   EXPECT_EQ(Log[0].Line(), "warn: binary method not available (check compiler defines)");
   EXPECT_EQ(Log[1].Line(), "info: total node count: 4");  // declaration, 2 attributes, root
   EXPECT_EQ(Form.substr(0, 10), cPlainHeader);
+}
+
+TEST(BinaryForm, ALoadIsSummarisedAsATextLoadIs) {
+  auto Doc = TXmlDocument::CreateName("r");
+  const std::string Form = BinaryFormOf(*Doc);
+
+  TStringStream Cut(Form.substr(0, Form.size() - 3));
+  Doc->LoadFromBinaryStream(Cut);
+  EXPECT_TRUE(Doc->LastLoad().Failed());
+  EXPECT_EQ(Doc->LastLoad().FirstFailure.Text, "binary xml stream ends early");
+  EXPECT_EQ(Doc->LastLoad().FirstFailure.Line, 0);
+
+  // Handed over by the text load, the messages count for that load.
+  Doc->ReadFromString(Form.substr(0, Form.size() - 3));
+  EXPECT_EQ(Doc->LastLoad().Count(wsFail), 1);
+
+  TTempDir Dir;
+  const std::string Path = Dir.File("r.bxm");
+  Doc->ReadFromString(Form);
+  Doc->SaveToBinaryFile(Path);
+  Doc->LoadFromBinaryFile(Path);
+  EXPECT_TRUE(Doc->LastLoad().Clean());
+  EXPECT_EQ(Doc->LastLoad().Count(wsInfo), 1);  // the node count
+  // A file that cannot be opened leaves the last load as it was.
+  TStringStream Bad("$BXM");
+  Doc->LoadFromBinaryStream(Bad);
+  ASSERT_TRUE(Doc->LastLoad().Failed());
+  EXPECT_ANY_THROW(Doc->LoadFromBinaryFile(Dir.File("missing.bxm")));
+  EXPECT_TRUE(Doc->LastLoad().Failed());
 }
 
 // A coder of its own: reverses the bytes.

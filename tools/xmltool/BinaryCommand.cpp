@@ -1,8 +1,9 @@
 // xmltool binary FILE [-o OUT] [--layout compact|readable|preserve] [--fix] [--messages]
 //
 // Loads FILE as "tree" does (text, or a binary form) and writes the document's binary form to
-// OUT, or to standard output. --layout is set before the load: "preserve" (the default) keeps
-// the white space between elements as nodes, and so in the binary form.
+// OUT, or to standard output; after a failed load it writes nothing (exit code 3). --layout is set
+// before the load: "preserve" (the default) keeps the white space between elements as nodes, and so
+// in the binary form.
 #include <optional>
 #include <string>
 
@@ -27,6 +28,8 @@ int RunBinaryCommand(const TArguments& AArgs) {
 
   auto Doc = xml::TXmlDocument::Create();
   if (!LoadDocument(Load, *Doc)) return cExitFailure;
+  // The binary form of a document cut short by its load would pass for the whole document.
+  if (ReportLoadFailure(*Doc, Load.FileName, "nothing written")) return cExitLoadFailed;
   xml::TFastMemStream Form(1 << 16);
   Doc->SaveToBinaryStream(Form);
   return WriteOutput(OutputName, Form);

@@ -1,6 +1,7 @@
 #include "tools/xmltool/CommandLine.h"
 
 #include <cstdio>
+#include <string>
 
 #include "tools/xmltool/StandardOutput.h"
 
@@ -65,6 +66,16 @@ int WriteOutput(const std::optional<std::string>& AOutputName, xml::TFastMemStre
 
 void ReportError(const std::string& AMessage) {
   std::fprintf(stderr, "xmltool: %s\n", AMessage.c_str());
+}
+
+bool ReportLoadFailure(const xml::TXmlDocument& ADoc, const std::string& AFileName,
+                       const std::string& AConsequence) {
+  const xml::TXmlLoadMessage& Failure = ADoc.LastLoad().FirstFailure;
+  if (!Failure.Present) return false;
+  // A binary form has no lines to name.
+  const std::string Place = Failure.Line > 0 ? ":" + std::to_string(Failure.Line) : "";
+  ReportError(AFileName + Place + ": " + Failure.Text + " (" + AConsequence + ")");
+  return true;
 }
 
 void PrintDebugMessages(xml::TXmlDocument& ADoc) {

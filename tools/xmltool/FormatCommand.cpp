@@ -71,6 +71,9 @@ int RunFormatCommand(const TArguments& AArgs) {
   // Each element keeps the form it was read in, <e/> or <e></e>.
   Doc->SetNodeClosingStyle(xml::ncDefault);
   if (!LoadDocument(Options.Load, *Doc)) return cExitFailure;
+  // Saving what a failed load made would write a document shorter than its source, perhaps over
+  // the source itself.
+  if (ReportLoadFailure(*Doc, Options.Load.FileName, "nothing written")) return cExitLoadFailed;
 
   if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
   if (Options.Eol) Doc->SetEolStyle(*Options.Eol);

@@ -138,9 +138,13 @@ int RunTreeCommand(const TArguments& AArgs) {
   auto Doc = xml::TXmlDocument::Create();
   if (!LoadDocument(Options, *Doc)) return cExitFailure;
 
-  TOutput Out;
-  WriteEncodingLine(Out, *Doc);
-  WriteNodes(Out, *Doc);
+  {  // the tree is out before the failure is reported
+    TOutput Out;
+    WriteEncodingLine(Out, *Doc);
+    WriteNodes(Out, *Doc);
+  }
+  if (ReportLoadFailure(*Doc, Options.FileName, "the tree holds what was read before it"))
+    return cExitLoadFailed;
   return cExitOk;
 }
 

@@ -21,6 +21,9 @@ const TCommand cCommands[] = {
      RunFormatCommand},
     {"binary", "FILE [-o OUT] [--layout compact|readable|preserve] [--fix] [--messages]",
      "load FILE and write its binary form to OUT or standard output", RunBinaryCommand},
+    {"get", "FILE PATH [--attr NAME] [--as bool|int|int64|float|datetime|base64]",
+     "print the value of the node at PATH (or of its attribute NAME), read as the type given",
+     RunGetCommand},
 };
 
 void PrintUsage(std::FILE* AOut) {

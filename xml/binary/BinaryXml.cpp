@@ -31,6 +31,14 @@ void TBinaryXml::SaveToFile(const Utf8String& AFileName) {
   Form.SaveToFile(AFileName);
 }
 
+void TBinaryXml::DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) {
+  auto* Owner = dynamic_cast<TDebugComponent*>(this->Owner());
+  if (FOnDebugOut || !Owner)
+    TDebugComponent::DoDebugOut(Sender, WarnStyle, AMessage);
+  else
+    Owner->DoDebugOut(Sender, WarnStyle, AMessage);
+}
+
 void TBinaryXml::LoadFromFile(const Utf8String& AFileName) {
   TFastMemStream Form(0);
   Form.LoadFromFile(AFileName);

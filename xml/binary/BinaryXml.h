@@ -52,6 +52,10 @@ class TBinaryXml : public TDebugComponent {
   ~TBinaryXml() override;
   const char* ClassName() const override { return "TBinaryXml"; }
 
+  // Its own handler first; without one, the owner's DoDebugOut takes the message, so that a
+  // document owning the codec counts what the load reports (TXmlDocument::LastLoad).
+  void DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) override;
+
   // The document to save or load: its services and its top-level nodes; neither is owned.
   void SetDocument(TNodeContext& AContext, TNodeList& ARootNodes);
   TNodeContext* Document() const { return FContext; }

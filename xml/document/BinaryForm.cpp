@@ -15,11 +15,22 @@ void TXmlDocument::PrepareBinaryCodec(TBinaryXml& Codec) {
   }
 }
 
-void TXmlDocument::LoadFromBinaryStream(TStream& AStream) {
+void TXmlDocument::LoadBinaryForm(const std::function<void(TBinaryXml&)>& ALoad) {
+  // Handed over by the text load, this is part of that load and of its summary.
+  if (!FLoadingParser) FLastLoad = TXmlLoadSummary();
+  struct TLoadEnd {
+    bool& Flag;
+    ~TLoadEnd() { Flag = false; }
+  } LoadEnd{FLoadingBinary};
+  FLoadingBinary = true;
   TBinaryXml Codec(this);
   PrepareBinaryCodec(Codec);
   const TNodePoolScope PoolScope(FNodePool.get());
-  Codec.LoadFromStream(AStream);
+  ALoad(Codec);
+}
+
+void TXmlDocument::LoadFromBinaryStream(TStream& AStream) {
+  LoadBinaryForm([&AStream](TBinaryXml& Codec) { Codec.LoadFromStream(AStream); });
   if (const TDeclaration* Declaration = this->Declaration()) {
     const Utf8String Name = Declaration->Encoding();
     FSettings.ExternalEncoding = xmlCharsetToStringEncoding(Name);
@@ -28,10 +39,11 @@ void TXmlDocument::LoadFromBinaryStream(TStream& AStream) {
 }
 
 void TXmlDocument::LoadFromBinaryFile(const Utf8String& AFileName) {
-  TBinaryXml Codec(this);
-  PrepareBinaryCodec(Codec);
-  const TNodePoolScope PoolScope(FNodePool.get());
-  Codec.LoadFromFile(AFileName);
+  // Read before the load starts: a file that cannot be opened leaves the document and its last
+  // load as they were.
+  TFastMemStream Form(0);
+  Form.LoadFromFile(AFileName);
+  LoadBinaryForm([&Form](TBinaryXml& Codec) { Codec.LoadFromStream(Form); });
 }
 
 void TXmlDocument::SaveToBinaryFile(const Utf8String& AFileName) {

@@ -79,13 +79,37 @@ TXmlNode* TXmlDocument::ParseSubstituteContentFromNode(TXmlNode* ANode,
   return TDocumentParser(*this).ParseFragment(P, *Parent);
 }
 
+void TXmlDocument::DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) {
+  if (FLoadingParser || FLoadingBinary) {
+    ++FLastLoad.Counts[WarnStyle];
+    TXmlLoadMessage* First = WarnStyle == wsFail   ? &FLastLoad.FirstFailure
+                             : WarnStyle == wsWarn ? &FLastLoad.FirstWarning
+                                                   : nullptr;
+    // The place is asked for only where it is kept: counting lines costs a scan.
+    if (First && !First->Present) {
+      if (FLoadingBinary)
+        *First = {true, AMessage, 0, 0};
+      else
+        *First = {true, AMessage, FLoadingParser->LineNumber() + 1, FLoadingParser->Position()};
+    }
+  }
+  TNodeContext::DoDebugOut(Sender, WarnStyle, AMessage);
+}
+
 void TXmlDocument::LoadFromStream(TStream& AStream) {
   FRootNodes.Clear();
   FSymbolTable->Clear();
+  FLastLoad = TXmlLoadSummary();
   const TNodePoolScope PoolScope(FNodePool.get());
   const int32_t Start = AStream.Position();
   try {
     TXmlParser P(this, AStream, cLoadChunkSize);
+    // Every message from here to the end of the load is counted, however the load ends.
+    FLoadingParser = &P;
+    struct TLoadEnd {
+      const TXmlParser*& Slot;
+      ~TLoadEnd() { Slot = nullptr; }
+    } LoadEnd{FLoadingParser};
     if (P.IsBinaryXml()) {
       // The binary form is read from where the signature was found, in a copy of its own.
       const int32_t Size = std::max(AStream.Size() - Start, 0);
