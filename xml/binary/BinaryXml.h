@@ -100,6 +100,8 @@ class TBinaryXml : public TDebugComponent {
   void WriteNode(TFastMemStream& S, TXmlNode& N);
   void WriteContainerPart(TFastMemStream& S, TXmlNode& N);
   void WriteSymbolRef(TFastMemStream& S, int32_t& AID);
+  // A text with its quote style: an attribute's value, a literal of a document type.
+  void WriteQuotedText(TFastMemStream& S, TQuotedText& AText);
   // Passes the payload behind APayloadStart through OnEncode when it is assigned; true when the
   // form is coded.
   bool EncodePayload(TFastMemStream& S, int32_t ACoderNamePos, int32_t APayloadStart);

@@ -99,6 +99,11 @@ void TBinaryXml::WriteSymbolRef(TFastMemStream& S, int32_t& AID) {
   PutSymbolRecord(S, *Table.Symbols(AID));
 }
 
+void TBinaryXml::WriteQuotedText(TFastMemStream& S, TQuotedText& AText) {
+  WriteSymbolRef(S, AText.FValueID);
+  PutCardinal(S, AText.QuoteStyle());
+}
+
 void TBinaryXml::WriteContainerPart(TFastMemStream& S, TXmlNode& N) {
   const TContainerNode* Container = N.AsContainer();
   if (!Container) {
@@ -131,8 +136,7 @@ void TBinaryXml::WriteNode(TFastMemStream& S, TXmlNode& N) {
     case xeAttribute:
       if (TAttribute* Attribute = N.AsAttribute()) {
         WriteSymbolRef(S, Attribute->FNameID);
-        WriteSymbolRef(S, Attribute->FCoreValue.FValueID);
-        PutCardinal(S, Attribute->FCoreValue.QuoteStyle());
+        WriteQuotedText(S, Attribute->FCoreValue);
       } else {
         Fail("wrong element type");
       }
@@ -157,18 +161,15 @@ void TBinaryXml::WriteNode(TFastMemStream& S, TXmlNode& N) {
       if (TDocType* DocType = AsDocType(N)) {
         WriteSymbolRef(S, DocType->FNameID);
         WriteSymbolRef(S, DocType->FExternalID.FValueID);
-        WriteSymbolRef(S, DocType->FSystemLiteral.FValueID);
-        PutCardinal(S, DocType->FSystemLiteral.QuoteStyle());
-        WriteSymbolRef(S, DocType->FPubIDLiteral.FValueID);
-        PutCardinal(S, DocType->FPubIDLiteral.QuoteStyle());
+        WriteQuotedText(S, DocType->FSystemLiteral);
+        WriteQuotedText(S, DocType->FPubIDLiteral);
       } else {
         Fail("wrong element type");
       }
       break;
     case xeQuotedText:
       if (auto* Quoted = dynamic_cast<TQuotedText*>(&N)) {
-        WriteSymbolRef(S, Quoted->FValueID);
-        PutCardinal(S, Quoted->QuoteStyle());
+        WriteQuotedText(S, *Quoted);
       } else {
         Fail("wrong element type");
       }

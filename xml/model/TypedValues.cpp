@@ -325,7 +325,10 @@ void TXmlNode::BufferWrite(const void* Buffer, int32_t Count) {
     SetValue(Text);
     return;
   }
-  SetValue(xmlAddControlChars(Text, "\n" + GetIndent(), cBase64LineLength));
+  // Built in two steps: GCC 12 at -O3 takes "\n" + GetIndent() for an overlapping copy.
+  Utf8String LineStart = "\n";
+  LineStart += GetIndent();
+  SetValue(xmlAddControlChars(Text, LineStart, cBase64LineLength));
 }
 
 std::string TXmlNode::BinaryString() const {
