@@ -2,13 +2,27 @@
 // The benchmark documents shared by the loading and saving benches: Debian's shared-mime-info
 // database (read from disk) and a generated catalogue of at least 50 MB.
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace xml::bench {
 
 inline const char* const cMimeDatabasePath = "/usr/share/mime/packages/freedesktop.org.xml";
+
+// The arguments of a bench's main without "--mime=PATH", whose PATH goes to AMimePath.
+inline std::vector<char*> TakeMimeOption(int argc, char** argv, std::string& AMimePath) {
+  std::vector<char*> Rest;
+  for (int I = 0; I < argc; ++I) {
+    if (std::strncmp(argv[I], "--mime=", 7) == 0)
+      AMimePath = argv[I] + 7;
+    else
+      Rest.push_back(argv[I]);
+  }
+  return Rest;
+}
 
 // The whole file, or empty when it cannot be read.
 inline std::string ReadWholeFile(const std::string& APath) {

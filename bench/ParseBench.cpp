@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "BenchDocuments.h"
+#include "RatioReporter.h"
 #include "xml/document/XmlDocument.h"
 
 namespace {
@@ -94,21 +95,7 @@ struct TNamedInput {
 };
 const TNamedInput cInputs[] = {{"mime", MimeDocument}, {"generated", LargeDocument}};
 
-// Keeps each run's throughput so that the ratios can be printed after the runs.
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& ARuns) override {
-    ConsoleReporter::ReportRuns(ARuns);
-    // With repetitions the median stands for the benchmark, else its one run.
-    for (const Run& R : ARuns) {
-      if (R.error_occurred) continue;
-      if (R.run_type == Run::RT_Aggregate && R.aggregate_name != "median") continue;
-      const auto It = R.counters.find("bytes_per_second");
-      if (It != R.counters.end()) Throughput[R.run_name.str()] = It->second.value;
-    }
-  }
-  std::map<std::string, double> Throughput;
-};
+using xml::bench::TRatioReporter;
 
 void PrintRatios(const TRatioReporter& AReporter) {
   std::printf("\n%-10s %-10s %10s %12s\n", "input", "library", "MB/s", "ours/theirs");
@@ -129,13 +116,7 @@ void PrintRatios(const TRatioReporter& AReporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> Args;
-  for (int I = 0; I < argc; ++I) {
-    if (std::strncmp(argv[I], "--mime=", 7) == 0)
-      GMimePath = argv[I] + 7;
-    else
-      Args.push_back(argv[I]);
-  }
+  std::vector<char*> Args = xml::bench::TakeMimeOption(argc, argv, GMimePath);
   int Count = static_cast<int>(Args.size());
   for (const TNamedInput& Input : cInputs)
     for (const TContender& Contender : cContenders)

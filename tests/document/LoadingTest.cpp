@@ -142,12 +142,13 @@ TEST(Loading, WhatCannotBeLoaded) {
   EXPECT_EQ(Messages[0].Style, wsFail);
   EXPECT_EQ(Messages[0].Text, "not implemented (needs WININET)");
 
-  // The binary form has no reader yet: the document is emptied and the load says why.
+  // A binary form cut inside its header: the document is emptied and the load says why.
   Messages.clear();
-  Doc->ReadFromString(std::string("$BXM\x01\x02\x03", 7));
+  Doc->ReadFromString(std::string("$BXM\x02\x02\x03", 7));
   EXPECT_EQ(Doc->RootNodeCount(), 0);
   ASSERT_EQ(Messages.size(), 1u);
   EXPECT_EQ(Messages[0].Style, wsFail);
+  EXPECT_EQ(Messages[0].Text, "binary xml stream ends early");
 }
 
 }  // namespace

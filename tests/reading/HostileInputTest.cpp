@@ -8,31 +8,10 @@
 #include <vector>
 
 #include "tests/reading/ParseTestSupport.h"
+#include "tests/support/TreeInvariants.h"
 
 namespace xml::test {
 namespace {
-
-// The links and indices every container must keep, whatever input built it.
-void ExpectSoundTree(const TXmlDocument& ADoc) {
-  TNodeWalker Walker(ADoc.RootNodes());
-  for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) {
-    if (!Node->Parent()) {
-      ASSERT_GE(ADoc.RootNodes().IndexOf(Node), 0);
-    }
-    const TContainerNode* Container = Node->AsContainer();
-    if (!Container) continue;
-    ASSERT_GE(Container->DirectNodeCount(), 0);
-    ASSERT_LE(Container->DirectNodeCount(), Container->NodeCount());
-    const int32_t ValueIndex = Container->ValueIndex();
-    ASSERT_LT(ValueIndex, Container->NodeCount());
-    if (ValueIndex >= 0) {
-      const TElementType Kind = Container->Nodes(ValueIndex)->ElementType();
-      ASSERT_TRUE(Kind == xeCharData || Kind == xeCData) << cElementTypeNames[Kind];
-    }
-    for (int32_t I = 0; I < Container->NodeCount(); ++I)
-      ASSERT_EQ(Container->Nodes(I)->Parent(), Container);
-  }
-}
 
 bool HasWarning(const TParsedDocument& AParsed) {
   for (const std::string& M : AParsed.AllMessages)
@@ -92,7 +71,7 @@ TEST(HostileInput, MalformedMarkupIsReportedAndLeavesASoundTree) {
          {TParseSettings{}, TParseSettings{xfPreserve, true, true}}) {
       SCOPED_TRACE(testing::PrintToString(Input));
       const TParsedDocument Parsed(Input, Settings);
-      ExpectSoundTree(*Parsed.Doc);
+      EXPECT_EQ(TreeFault(*Parsed.Doc), "");
       EXPECT_TRUE(HasWarning(Parsed));
     }
   }
@@ -120,7 +99,7 @@ TEST(HostileInput, EveryConstructCutAtEveryByte) {
          {TParseSettings{}, TParseSettings{xfPreserve}, TParseSettings{xfCompact, true}}) {
       SCOPED_TRACE("cut at " + std::to_string(Length));
       const TParsedDocument Parsed(Document.substr(0, Length), Settings);
-      ExpectSoundTree(*Parsed.Doc);
+      EXPECT_EQ(TreeFault(*Parsed.Doc), "");
       if (Length > RootStart && Length < RootEnd) {
         EXPECT_TRUE(HasWarning(Parsed));
       }
@@ -139,7 +118,7 @@ TEST(HostileInput, Utf16WithOddAndEvenByteCounts) {
   for (const std::string& Input : {Utf16, Utf16 + "\x41", Utf16.substr(0, Utf16.size() - 1)}) {
     SCOPED_TRACE(Input.size());
     const TParsedDocument Parsed(Input);
-    ExpectSoundTree(*Parsed.Doc);
+    EXPECT_EQ(TreeFault(*Parsed.Doc), "");
     ASSERT_NE(Parsed.Doc->Root(), nullptr);
     EXPECT_EQ(Parsed.Doc->Root()->Name(), "a");
     EXPECT_EQ(Parsed.Doc->Root()->Value(), "x");

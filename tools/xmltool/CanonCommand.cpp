@@ -31,11 +31,11 @@ TCanonOptions ReadCanonOptions(const TArguments& AArgs) {
       Options.OutputName = Reader.ValueOf(Arg);
     } else if (Arg == "--encoding") {
       Options.Encoding = CheckedEncodingName(Reader.ValueOf(Arg));
-    } else {
-      Options.Load.Take(Arg);
+    } else if (!ReadLoadArgument(Reader, Arg, Options.Load)) {
+      throw EUsageError("unknown option " + Arg);
     }
   }
-  Options.Load.RequireFile();
+  RequireFile(Options.Load);
   return Options;
 }
 

@@ -26,32 +26,33 @@ const std::string& TArgumentReader::ValueOf(std::string_view AOption) {
   return Next();
 }
 
-void TLoadOptions::Take(const std::string& AArg) {
-  if (AArg == "--fix") {
-    Fix = true;
+bool ReadLoadArgument(TArgumentReader& AReader, const std::string& AArg, TLoadOptions& AOptions) {
+  if (AArg == "--layout") {
+    AOptions.Layout = ParseLayout(AReader.ValueOf(AArg));
+  } else if (AArg == "--fix") {
+    AOptions.Fix = true;
   } else if (AArg == "--messages") {
-    Messages = true;
+    AOptions.Messages = true;
   } else if (AArg.size() > 1 && AArg[0] == '-') {
-    throw EUsageError("unknown option " + AArg);
-  } else if (HaveFile) {
+    return false;
+  } else if (!AOptions.FileName.empty()) {
     throw EUsageError("more than one file given");
   } else {
-    FileName = AArg;
-    HaveFile = true;
+    AOptions.FileName = AArg;
   }
+  return true;
 }
 
-void TLoadOptions::RequireFile() const {
-  if (!HaveFile) throw EUsageError("no file given");
+void RequireFile(const TLoadOptions& AOptions) {
+  if (AOptions.FileName.empty()) throw EUsageError("no file given");
 }
 
-void ReportError(const std::string& AMessage) {
-  std::fprintf(stderr, "xmltool: %s\n", AMessage.c_str());
-}
-
-bool LoadFile(xml::TXmlDocument& ADoc, const std::string& AFileName) {
+bool LoadDocument(const TLoadOptions& AOptions, xml::TXmlDocument& ADoc) {
+  if (AOptions.Layout) ADoc.SetXmlFormat(*AOptions.Layout);
+  ADoc.SetFixStructuralErrors(AOptions.Fix);
+  if (AOptions.Messages) PrintDebugMessages(ADoc);
   try {
-    ADoc.LoadFromFile(AFileName);
+    ADoc.LoadFromFile(AOptions.FileName);
   } catch (const xml::EFOpenError& E) {
     ReportError(E.what());
     return false;
@@ -59,16 +60,20 @@ bool LoadFile(xml::TXmlDocument& ADoc, const std::string& AFileName) {
   return true;
 }
 
-bool LoadFile(xml::TXmlDocument& ADoc, const TLoadOptions& AOptions) {
-  ADoc.SetFixStructuralErrors(AOptions.Fix);
-  if (AOptions.Messages) PrintDebugMessages(ADoc);
-  return LoadFile(ADoc, AOptions.FileName);
+int WriteOutput(const std::optional<std::string>& AOutputName, xml::TFastMemStream& AForm) {
+  if (AOutputName) {
+    AForm.SaveToFile(*AOutputName);
+  } else if (!WriteStandardOutput(AForm.Memory(), static_cast<size_t>(AForm.Size()))) {
+    ReportError("cannot write to standard output");
+    return cExitFailure;
+  }
+  return cExitOk;
 }
 
 std::unique_ptr<xml::TXmlDocument> LoadForSaving(const TLoadOptions& AOptions, int& AExitCode) {
   auto Doc = xml::TXmlDocument::Create();
   Doc->SetNodeClosingStyle(xml::ncDefault);
-  if (!LoadFile(*Doc, AOptions)) {
+  if (!LoadDocument(AOptions, *Doc)) {
     AExitCode = cExitFailure;
     return nullptr;
   }
@@ -87,25 +92,22 @@ int SaveDocument(xml::TXmlDocument& ADoc, const std::optional<std::string>& AOut
                 " (choose one with --encoding)");
     return cExitFailure;
   }
-  if (AOutputName) {
-    ADoc.SaveToFile(*AOutputName);
-    return cExitOk;
-  }
   xml::TFastMemStream Form(1 << 16);
   ADoc.SaveToStream(Form);
-  if (!WriteStandardOutput(Form.Memory(), static_cast<size_t>(Form.Size()))) {
-    ReportError("cannot write to standard output");
-    return cExitFailure;
-  }
-  return cExitOk;
+  return WriteOutput(AOutputName, Form);
+}
+
+void ReportError(const std::string& AMessage) {
+  std::fprintf(stderr, "xmltool: %s\n", AMessage.c_str());
 }
 
 bool ReportLoadFailure(const xml::TXmlDocument& ADoc, const std::string& AFileName,
                        const std::string& AConsequence) {
   const xml::TXmlLoadMessage& Failure = ADoc.LastLoad().FirstFailure;
   if (!Failure.Present) return false;
-  ReportError(AFileName + ":" + std::to_string(Failure.Line) + ": " + Failure.Text + " (" +
-              AConsequence + ")");
+  // A binary form has no lines to name.
+  const std::string Place = Failure.Line > 0 ? ":" + std::to_string(Failure.Line) : "";
+  ReportError(AFileName + Place + ": " + Failure.Text + " (" + AConsequence + ")");
   return true;
 }
 

@@ -27,6 +27,7 @@ struct TCommand {
 
 int RunTreeCommand(const TArguments& AArgs);
 int RunFormatCommand(const TArguments& AArgs);
+int RunBinaryCommand(const TArguments& AArgs);
 int RunGetCommand(const TArguments& AArgs);
 int RunCanonCommand(const TArguments& AArgs);
 

@@ -19,7 +19,7 @@ namespace xmltool {
 namespace {
 
 struct TFormatOptions {
-  TLoadOptions Load;
+  TLoadOptions Load;                      // without a layout: that is set after the load
   std::optional<std::string> OutputName;  // standard output when absent
   std::optional<xml::TXmlFormatType> Layout;
   std::optional<xml::TEolStyle> Eol;
@@ -49,11 +49,11 @@ TFormatOptions ReadFormatOptions(const TArguments& AArgs) {
       Options.Indent = Reader.ValueOf(Arg);
     } else if (Arg == "--encoding") {
       Options.Encoding = CheckedEncodingName(Reader.ValueOf(Arg));
-    } else {
-      Options.Load.Take(Arg);
+    } else if (!ReadLoadArgument(Reader, Arg, Options.Load)) {
+      throw EUsageError("unknown option " + Arg);
     }
   }
-  Options.Load.RequireFile();
+  RequireFile(Options.Load);
   return Options;
 }
 

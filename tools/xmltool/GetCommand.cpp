@@ -126,7 +126,9 @@ int RunGetCommand(const TArguments& AArgs) {
   // Blanks between elements are layout, not values; line ends inside values print as LF.
   Doc->SetXmlFormat(xml::xfReadable);
   Doc->SetEolStyle(xml::esLF);
-  if (!LoadFile(*Doc, Options.FileName)) return cExitFailure;
+  TLoadOptions Load;
+  Load.FileName = Options.FileName;
+  if (!LoadDocument(Load, *Doc)) return cExitFailure;
   if (ReportLoadFailure(*Doc, Options.FileName, "nothing printed")) return cExitLoadFailed;
 
   const xml::TXmlNode* Node = FindByPath(*Doc, Options.Path);

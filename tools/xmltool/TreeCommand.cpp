@@ -22,23 +22,14 @@
 namespace xmltool {
 namespace {
 
-struct TTreeOptions {
-  TLoadOptions Load;
-  std::optional<xml::TXmlFormatType> Layout;  // the document's default when absent
-};
-
-TTreeOptions ReadTreeOptions(const TArguments& AArgs) {
-  TTreeOptions Options;
+TLoadOptions ReadTreeOptions(const TArguments& AArgs) {
+  TLoadOptions Options;
   TArgumentReader Reader(AArgs);
   while (!Reader.AtEnd()) {
     const std::string& Arg = Reader.Next();
-    if (Arg == "--layout") {
-      Options.Layout = ParseLayout(Reader.ValueOf(Arg));
-    } else {
-      Options.Load.Take(Arg);
-    }
+    if (!ReadLoadArgument(Reader, Arg, Options)) throw EUsageError("unknown option " + Arg);
   }
-  Options.Load.RequireFile();
+  RequireFile(Options);
   return Options;
 }
 
@@ -142,18 +133,17 @@ void WriteNodes(TOutput& AOut, const xml::TXmlDocument& ADoc) {
 }  // namespace
 
 int RunTreeCommand(const TArguments& AArgs) {
-  const TTreeOptions Options = ReadTreeOptions(AArgs);
+  const TLoadOptions Options = ReadTreeOptions(AArgs);
 
   auto Doc = xml::TXmlDocument::Create();
-  if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
-  if (!LoadFile(*Doc, Options.Load)) return cExitFailure;
+  if (!LoadDocument(Options, *Doc)) return cExitFailure;
 
   {  // the tree is out before the failure is reported
     TOutput Out;
     WriteEncodingLine(Out, *Doc);
     WriteNodes(Out, *Doc);
   }
-  if (ReportLoadFailure(*Doc, Options.Load.FileName, "the tree holds what was read before it"))
+  if (ReportLoadFailure(*Doc, Options.FileName, "the tree holds what was read before it"))
     return cExitLoadFailed;
   return cExitOk;
 }

@@ -25,6 +25,7 @@
 
 namespace xml {
 
+class TBinaryXml;
 class TByteSink;
 class TDocType;
 class TNodeVisitor;
@@ -130,6 +131,17 @@ class TXmlDocument : public TNodeContext {
   // messages per level and the first warning and failure with their place. Each load starts it
   // afresh (a file that cannot be opened leaves it as it was); nothing else changes it.
   const TXmlLoadSummary& LastLoad() const { return FLastLoad; }
+  // --- the binary form (TBinaryXml) ---
+  // Each makes a codec for the one operation and prepares it with PrepareBinaryCodec, so the
+  // form is neither compressed nor encrypted. A save renumbers the symbols (the most used
+  // first); the content does not change. A load replaces the content; failures of the format
+  // are reported at wsFail and keep the nodes read so far.
+  virtual void LoadFromBinaryFile(const Utf8String& AFileName);
+  // Also takes the file encoding from the declaration, when the document has one.
+  virtual void LoadFromBinaryStream(TStream& AStream);
+  virtual void SaveToBinaryFile(const Utf8String& AFileName);
+  virtual void SaveToBinaryStream(TStream& Stream);
+
   // Removes ANode from its parent and appends to that parent the nodes parsed from the markup
   // ASubstitute. Returns the first node appended, or nil (also when ANode has no parent).
   TXmlNode* ParseSubstituteContentFromNode(TXmlNode* ANode, const Utf8String& ASubstitute);
@@ -301,6 +313,12 @@ class TXmlDocument : public TNodeContext {
   void DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) override;
 
  protected:
+  // Gives Codec this document. Only bmDefault is available: another BinaryMethod is reported at
+  // wsWarn; either way the codec works without coder.
+  void PrepareBinaryCodec(TBinaryXml& Codec);
+  // Runs ALoad with a prepared codec as a load of its own (LastLoad starts afresh), or as part
+  // of the text load that handed the binary form over.
+  void LoadBinaryForm(const std::function<void(TBinaryXml&)>& ALoad);
   // Copies the module-level defaults into the settings.
   void ApplyDefaultSettings();
   // Writes the markup of all root nodes as UTF-8 to ASink, with a progress report before and
@@ -323,6 +341,8 @@ class TXmlDocument : public TNodeContext {
  private:
   // The parser of the load that runs, nil between loads: it tells where a message was posted.
   const TXmlParser* FLoadingParser = nullptr;
+  // A binary form is being read: its messages are counted, without a place (it has no lines).
+  bool FLoadingBinary = false;
   TXmlLoadSummary FLastLoad;
 
   // The root node at position 0 when it is a declaration.

@@ -15,7 +15,8 @@ struct TXmlLoadMessage {
   bool Present = false;  // false: there was no such message, and the rest is empty
   Utf8String Text;
   // The line (the first is 1; the messages themselves count from 0) and the byte offset in the
-  // decoded UTF-8 text (from 0) of the read position when the message was posted.
+  // decoded UTF-8 text (from 0) of the read position when the message was posted. Both are 0
+  // for a message of the binary form, which has no lines.
   int64_t Line = 0;
   int64_t Position = 0;
 };

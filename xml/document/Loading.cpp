@@ -80,14 +80,17 @@ TXmlNode* TXmlDocument::ParseSubstituteContentFromNode(TXmlNode* ANode,
 }
 
 void TXmlDocument::DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) {
-  if (const TXmlParser* P = FLoadingParser) {
+  if (FLoadingParser || FLoadingBinary) {
     ++FLastLoad.Counts[WarnStyle];
     TXmlLoadMessage* First = WarnStyle == wsFail   ? &FLastLoad.FirstFailure
                              : WarnStyle == wsWarn ? &FLastLoad.FirstWarning
                                                    : nullptr;
     // The place is asked for only where it is kept: counting lines costs a scan.
     if (First && !First->Present) {
-      *First = {true, AMessage, P->LineNumber() + 1, P->Position()};
+      if (FLoadingBinary)
+        *First = {true, AMessage, 0, 0};
+      else
+        *First = {true, AMessage, FLoadingParser->LineNumber() + 1, FLoadingParser->Position()};
       if (!FLastLoad.FirstProblem.Present) FLastLoad.FirstProblem = *First;
     }
   }
@@ -100,6 +103,7 @@ void TXmlDocument::LoadFromStream(TStream& AStream) {
   FSymbolTable->Clear();
   FLastLoad = TXmlLoadSummary();
   const TNodePoolScope PoolScope(FNodePool.get());
+  const int32_t Start = AStream.Position();
   try {
     TXmlParser P(this, AStream, cLoadChunkSize);
     // Every message from here to the end of the load is counted, however the load ends.
@@ -109,9 +113,13 @@ void TXmlDocument::LoadFromStream(TStream& AStream) {
       ~TLoadEnd() { Slot = nullptr; }
     } LoadEnd{FLoadingParser};
     if (P.IsBinaryXml()) {
-      // The binary codec takes such streams over once it exists; until then the document
-      // stays empty.
-      DoDebugOut(this, wsFail, "binary xml is not available yet");
+      // The binary form is read from where the signature was found, in a copy of its own.
+      const int32_t Size = std::max(AStream.Size() - Start, 0);
+      TFastMemStream Form(Size);
+      Form.SetSize(Size);
+      AStream.SetPosition(Start);
+      AStream.ReadBuffer(Form.Memory(), Size);
+      LoadFromBinaryStream(Form);
     } else {
       FAbortParsing = false;
       P.ReadBOM();

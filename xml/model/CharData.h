@@ -48,8 +48,11 @@ class TCharData : public TXmlNode {
   Utf8String StoredText() const { return GetString(FValueID); }
   // Stores S as it is, like SetCoreValue; the parser hands over text it has not copied yet.
   void SetStoredText(std::string_view S) { FValueID = AddString(S); }
+  // The symbol identifier of the stored text.
+  int32_t ValueID() const { return FValueID; }
 
  protected:
+  friend class TBinaryXml;  // renumbers and restores the text identifier
   void CopyFields(const TXmlNode& ASource) override;
   // The stored text with the document's line ends; it is kept escaped, so it is written as is.
   void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;
@@ -107,11 +110,14 @@ class TAttribute : public TXmlNode {
 
   TQuotedText* CoreValue() { return &FCoreValue; }
   const TQuotedText* CoreValue() const { return &FCoreValue; }
+  // The symbol identifier of the name.
+  int32_t NameID() const { return FNameID; }
 
   // Reads the name up to "=" and then the quoted value.
   TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
+  friend class TBinaryXml;  // renumbers and restores the name identifier
   void CopyFields(const TXmlNode& ASource) override;
   // The name, "=" and the quoted value.
   void WriteMarkup(TMarkupWriter& W, int32_t Depth) const override;

@@ -144,6 +144,7 @@ class TContainerNode : public TXmlNode {
   friend class TXmlNode;        // the deep copy sets the indices of the copies
   friend class TContentParser;  // runs the content loops of nested elements without recursion
   friend class TNodeContext;    // keeps the attribute index (AttributeIndex.h)
+  friend class TBinaryXml;      // stores and restores the child list and its indices as they are
   friend class TAttribute;      // a renamed attribute drops it
   // Puts ANode at Index, among the direct nodes when ADirect; the checks are done.
   void InsertChild(int32_t Index, std::unique_ptr<TXmlNode>&& ANode, bool ADirect);
@@ -177,6 +178,8 @@ class TElement : public TContainerNode {
 
   std::string_view NameView() const override { return GetStringView(FNameID); }
   void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
+  // The symbol identifier of the name.
+  int32_t NameID() const { return FNameID; }
   // The value of the text child at the value index, with the document's line ends.
   std::string_view ValueView(Utf8String& AScratch) const override;
   // Writes the text child at the value index, creating it right after the start tag when
@@ -188,6 +191,7 @@ class TElement : public TContainerNode {
 
  protected:
   friend class TContentParser;  // interns the names it reads without a copy
+  friend class TBinaryXml;      // renumbers and restores the name identifier
   void CopyFields(const TXmlNode& ASource) override;
   // The start tag, which completes an element without content under the short closing style;
   // then the text and the elements among the children, laid out; then the end tag.

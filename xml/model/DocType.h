@@ -19,6 +19,8 @@ class TDocType : public TContainerNode {
 
   std::string_view NameView() const override { return GetStringView(FNameID); }
   void SetName(const Utf8String& AValue) override { FNameID = AddString(AValue); }
+  // The symbol identifier of the name.
+  int32_t NameID() const { return FNameID; }
 
   // The keyword of the external identifier: "SYSTEM", "PUBLIC" or empty.
   TCharData* ExternalID() { return &FExternalID; }
@@ -32,6 +34,7 @@ class TDocType : public TContainerNode {
   TXmlNode* ParseStream(TXmlParser& P) override;
 
  protected:
+  friend class TBinaryXml;  // renumbers and restores the name identifier
   void CopyFields(const TXmlNode& ASource) override;
   // "<!DOCTYPE", the name and the identifier, then the internal subset between "[" and "]".
   bool WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const override;

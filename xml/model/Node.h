@@ -367,6 +367,7 @@ class TXmlNode : public TDebugPersistent {
   // Writes this node's markup through W, laid out for Depth (its depth in the tree). W is shared
   // by all nodes of one write; the base writes nothing.
   friend class TMarkupWriter;
+  friend class TBinaryXml;  // links the nodes it reads without a container's bookkeeping
   virtual void WriteMarkup(TMarkupWriter& W, int32_t Depth) const;
 
  private:

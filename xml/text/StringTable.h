@@ -121,6 +121,9 @@ class TSymbolTable : public TDebugComponent {
   void LoadFromFile(const Utf8String& AFileName);
   // Appends one record as the next identifier and returns it.
   uint32_t LoadSymbol(TStream& S);
+  // The same for a record already read: appends AText with its style as the next identifier,
+  // also when the text is there already ("duplicate symbol!" at wsFail), and returns it.
+  uint32_t AppendSymbol(uint32_t ASymbolStyle, std::string_view AText);
   // Writes the first ACount symbols; EListError if there are fewer, or ACount is negative.
   void SaveToStream(TStream& S, int32_t ACount);
   void SaveToFile(const Utf8String& AFileName);
@@ -130,6 +133,9 @@ class TSymbolTable : public TDebugComponent {
   TSymbol* NewSymbol(uint32_t ASymbolStyle, int32_t ACharCount);
   TSymbol* SymbolAt(int64_t Index) const;  // EListError outside FByID
   void Append(TSymbol* ASymbol);
+  // Appends a symbol whose text is filled in and indexes it unless its text is there already;
+  // on failure the symbol is given back to the arena.
+  uint32_t AppendLoaded(TSymbol* ASymbol);
 
   std::vector<TSymbol*> FByID;  // identifier n at index n - 1; the memory is FArena's
   std::unique_ptr<TSymbolIndex> FBySymbol;

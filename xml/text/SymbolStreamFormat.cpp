@@ -70,32 +70,49 @@ uint32_t TSymbolTable::LoadSymbol(TStream& S) {
   // A hostile length must not become an allocation: it can be no longer than what is left.
   detail::RequireBytes(S, Length);
   TSymbol* Symbol = NewSymbol(Style, static_cast<int32_t>(Length));
-  const size_t Footprint = sizeof(TSymbol) + Length;
   try {
     S.ReadBuffer(Symbol->MutableFirst(), static_cast<int32_t>(Length));
-    Append(Symbol);
   } catch (...) {
-    FArena->DiscardLast(Symbol, Footprint);
+    FArena->DiscardLast(Symbol, sizeof(TSymbol) + Length);
+    throw;
+  }
+  return AppendLoaded(Symbol);
+}
+
+uint32_t TSymbolTable::AppendSymbol(uint32_t ASymbolStyle, std::string_view AText) {
+  if (AText.size() > static_cast<size_t>(INT32_MAX))
+    throw EXmlError("string too long for a symbol");
+  TSymbol* Symbol = NewSymbol(ASymbolStyle, static_cast<int32_t>(AText.size()));
+  if (!AText.empty()) std::memcpy(Symbol->MutableFirst(), AText.data(), AText.size());
+  return AppendLoaded(Symbol);
+}
+
+uint32_t TSymbolTable::AppendLoaded(TSymbol* ASymbol) {
+  const size_t Footprint = sizeof(TSymbol) + static_cast<size_t>(ASymbol->CharCount());
+  try {
+    Append(ASymbol);
+  } catch (...) {
+    FArena->DiscardLast(ASymbol, Footprint);
     throw;
   }
   // An empty record names the empty string, which is never interned: it keeps its identifier
   // but is neither indexed nor a duplicate of anything.
-  if (Length == 0) return static_cast<uint32_t>(Symbol->FID);
+  if (ASymbol->CharCount() == 0) return static_cast<uint32_t>(ASymbol->FID);
 
   uint64_t Hint = 0;
-  if (FBySymbol->Find(Symbol->View(), Hint)) {
+  if (FBySymbol->Find(ASymbol->View(), Hint)) {
     // The earlier symbol keeps answering AddString; this one is reachable by identifier only.
     DoDebugOut(this, wsFail, "duplicate symbol!");
   } else {
     try {
-      FBySymbol->Insert(Symbol, Hint);
+      FBySymbol->Insert(ASymbol, Hint);
     } catch (...) {
       FByID.pop_back();
-      FArena->DiscardLast(Symbol, Footprint);
+      FArena->DiscardLast(ASymbol, Footprint);
       throw;
     }
   }
-  return static_cast<uint32_t>(Symbol->FID);
+  return static_cast<uint32_t>(ASymbol->FID);
 }
 
 void TSymbolTable::LoadFromStream(TStream& S) {

@@ -205,4 +205,47 @@ fi
 usage_errors "get" "get a.xml" "get a.xml /a b" "get a.xml /a --as text" "get a.xml /a --attr" \
   "get a.xml /a --bogus"
 
+# binary: the binary form of the task template reads as the text does, in tree and format.
+task="$data/reading/task-utf16le.xml"
+"$tool" binary "$task" -o "$tmp/task.bxm" >"$tmp/out" 2>"$tmp/err"
+code=$?
+if [ "$code" -ne 0 ] || [ -s "$tmp/out" ] || [ -s "$tmp/err" ] ||
+  [ "$(head -c 4 "$tmp/task.bxm")" != '$BXM' ]; then
+  echo "binary -o: exit code $code, output, or no binary form written"
+  failed=1
+fi
+"$tool" binary "$task" | cmp -s - "$tmp/task.bxm" ||
+  { echo "binary: standard output differs from the file -o writes"; failed=1; }
+"$tool" tree "$task" | tail -n +2 >"$tmp/text.tree"
+"$tool" tree "$tmp/task.bxm" | tail -n +2 >"$tmp/binary.tree"
+cmp -s "$tmp/text.tree" "$tmp/binary.tree" ||
+  { echo "tree: the binary form gives other nodes than the text"; failed=1; }
+"$tool" tree "$tmp/task.bxm" | head -n 1 | grep -q '^encoding=utf-16 codepage=1200 ' ||
+  { echo "tree: the binary form does not take its encoding from the declaration"; failed=1; }
+"$tool" format "$tmp/task.bxm" -o "$tmp/back.xml" && cmp -s "$task" "$tmp/back.xml" ||
+  { echo "format: the binary form does not give back the text it was made of"; failed=1; }
+# A cut binary form is reported, and what was read is shown; it is not made into a new form.
+head -c 200 "$tmp/task.bxm" >"$tmp/cut.bxm"
+"$tool" tree "$tmp/cut.bxm" --messages >"$tmp/out" 2>"$tmp/err"
+code=$?
+if [ "$code" -ne 3 ] || ! grep -q '^fail: binary xml stream ends early$' "$tmp/err" ||
+  ! grep -q '^Element "Task"' "$tmp/out"; then
+  echo "tree of a cut binary form: exit code $code (expected 3), no message, or no tree"
+  failed=1
+fi
+"$tool" binary "$tmp/cut.bxm" -o "$tmp/cut2.bxm" >/dev/null 2>&1
+code=$?
+if [ "$code" -ne 3 ] || [ -e "$tmp/cut2.bxm" ]; then
+  echo "binary of a cut binary form: exit code $code, expected 3 and no output file"
+  failed=1
+fi
+"$tool" binary "$tmp/missing.xml" -o "$tmp/x.bxm" >/dev/null 2>&1
+code=$?
+if [ "$code" -ne 1 ] || [ -e "$tmp/x.bxm" ]; then
+  echo "binary of a missing file: exit code $code, expected 1 and no output file"
+  failed=1
+fi
+usage_errors "binary" "binary a.xml b.xml" "binary a.xml -o" "binary a.xml --layout" \
+  "binary a.xml --bogus"
+
 exit $failed
