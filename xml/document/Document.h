@@ -52,7 +52,7 @@ class TXmlDocument : public TNodeContext {
   // As Clear, with a declaration from now on.
   virtual void New();
   void ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot);
-  // The declaration at position 0, inserted first when there is none.
+  // The declaration at position 0, inserted first (with version="1.0") when there is none.
   virtual TDeclaration* EnsureDeclaration();
   // The class of the root element that Clear creates.
   virtual TNodeClass RootNodeClass() const { return NodeClassOf<TElement>(); }

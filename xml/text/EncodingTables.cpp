@@ -161,21 +161,28 @@ constexpr bool AscendingByCodepage() {
 // Searches by code page take the upper of two rows that share one, so the order must hold.
 static_assert(AscendingByCodepage());
 
+// Names in common use that the table does not carry, tried after it: declarations written by
+// other programs name the byte order of UTF-16 this way.
+constexpr TCodepageInfo kMoreCharsetNames[] = {
+    {"UTF-16LE", 1200},
+    {"UTF-16BE", 1201},
+};
+
 constexpr char AsciiUpper(char C) {
   return (C >= 'a' && C <= 'z') ? char(C - ('a' - 'A')) : C;
-}
-
-// Charset names are ASCII; folding only ASCII letters keeps names such as "ſhift_jis" (long s)
-// from matching "shift_jis" the way a full Unicode folding would.
-bool SameAsciiIgnoreCase(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           return AsciiUpper(X) == AsciiUpper(Y);
-         });
 }
 
 }  // namespace
 
 const std::span<const TCodepageInfo> cCodepageInfo = kCodepageRows;
+
+bool xmlSameCharsetName(std::string_view A, std::string_view B) {
+  // Charset names are ASCII; folding only ASCII letters keeps names such as "ſhift_jis" (long s)
+  // from matching "shift_jis" the way a full Unicode folding would.
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           return AsciiUpper(X) == AsciiUpper(Y);
+         });
+}
 
 const TCodepageInfo* xmlFindCodepage(int32_t ACodepage) {
   for (const TCodepageInfo& Row : cCodepageInfo)
@@ -186,7 +193,9 @@ const TCodepageInfo* xmlFindCodepage(int32_t ACodepage) {
 int32_t xmlCharsetToCodepage(std::string_view AName, int32_t ADefault) {
   if (AName.empty()) return ADefault;
   for (const TCodepageInfo& Row : cCodepageInfo)
-    if (SameAsciiIgnoreCase(Row.Name, AName)) return Row.Codepage;
+    if (xmlSameCharsetName(Row.Name, AName)) return Row.Codepage;
+  for (const TCodepageInfo& Row : kMoreCharsetNames)
+    if (xmlSameCharsetName(Row.Name, AName)) return Row.Codepage;
   return ADefault;
 }
 

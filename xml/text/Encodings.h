@@ -117,8 +117,12 @@ Utf8String xmlApplyEolStyle(std::string_view S, TEolStyle AStyle);
 int32_t xmlUtf8CompareText(std::string_view A, std::string_view B);
 
 // --- Lookups ----------------------------------------------------------------------------------
+// Whether two charset names are the same name: ASCII letters compared without regard to case.
+bool xmlSameCharsetName(std::string_view A, std::string_view B);
+
 // The code page of the first cCodepageInfo row named AName (ASCII letters compared without
-// regard to case); ADefault when none is (also for an empty name).
+// regard to case), else of the common names the table lacks ("UTF-16LE" and "UTF-16BE");
+// ADefault when none is (also for an empty name).
 int32_t xmlCharsetToCodepage(std::string_view AName, int32_t ADefault);
 
 // The encoding a declaration's charset name selects: the readable encoding whose row carries the
