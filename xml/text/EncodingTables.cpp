@@ -216,6 +216,13 @@ Utf8String xmlEncodingName(TStringEncoding AEncoding) {
   return Row ? Utf8String(Row->Charset) : "encoding " + std::to_string(AEncoding);
 }
 
+Utf8String xmlEncodingName(TStringEncoding AEncoding, int32_t ACodepage) {
+  if (AEncoding != seAnsi) return xmlEncodingName(AEncoding);
+  if (ACodepage == 0) ACodepage = 65001;
+  const TCodepageInfo* Row = xmlFindCodepage(ACodepage);
+  return Row ? Utf8String(Row->Name) : "CP" + std::to_string(ACodepage);
+}
+
 const TCodec* xmlCodecFor(TStringEncoding AEncoding, int32_t ACodepage) {
   if (AEncoding == seAnsi && (ACodepage == 0 || ACodepage == 65001)) return &cUtf8Codec;
   const TEncodingInfo* Row = xmlFindEncoding(AEncoding);
