@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Installs what the build needs (only when missing), then configures, builds and runs every test
-# in the native and the sanitizer build, checks that the benchmarks still build, and cross-builds
-# the Windows helper and runs its tests under Wine (scripts/test-win32.sh).
+# in the native, the sanitizer and the clang build (the native and clang runs include the install
+# test), checks that the benchmarks still build, and cross-builds the Windows helper and runs its
+# tests under Wine (scripts/test-win32.sh). Warnings are errors in every build.
 # Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 source scripts/lib/packages.sh
-qv_require_packages cmake ninja-build g++ libgtest-dev libbenchmark-dev \
-  libpugixml-dev libtinyxml2-dev libxml2-dev pkg-config
+qv_require_packages cmake ninja-build g++ clang binutils libgtest-dev libbenchmark-dev \
+  libpugixml-dev libtinyxml2-dev libxml2-dev pkg-config strace
 
 jobs=$(nproc)
-for preset in native sanitize; do
+for preset in native sanitize clang; do
   echo "== $preset: configure, build, test"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

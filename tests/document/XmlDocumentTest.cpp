@@ -14,8 +14,10 @@ using test::ChildNames;
 
 std::string RootKinds(const TXmlDocument& ADoc) {
   std::string Result;
-  for (const TXmlNode* Node : ADoc.RootNodes())
-    Result += (Result.empty() ? "" : " ") + std::string(Node->ElementTypeName());
+  for (const TXmlNode* Node : ADoc.RootNodes()) {
+    if (!Result.empty()) Result += ' ';
+    Result += Node->ElementTypeName();
+  }
   return Result;
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the shipped file itself: a 32-bit GUI program that needs no DLL beyond Windows' own
-# (runtimes linked in) and carries its manifest and version information.
+# Checks the shipped file itself: a stripped 32-bit (PE32, i386) GUI program that needs no DLL
+# beyond Windows' own (runtimes linked in) and carries its manifest and version information.
 #
 #   taskhelper_image.sh TASKHELPER_EXE
 set -euo pipefail
@@ -10,7 +10,11 @@ failed=0
 fail() { echo "FAIL: $*" >&2; failed=$((failed + 1)); }
 
 headers=$($objdump -p "$exe")
-grep -q '^architecture: i386' <<<"$($objdump -f "$exe")" || fail "not a 32-bit x86 program"
+file_header=$($objdump -f "$exe")
+grep -q 'file format pei-i386$' <<<"$file_header" || fail "not a PE32 file"
+grep -q '^architecture: i386,' <<<"$file_header" || fail "not a 32-bit x86 program"
+grep -qx 'no symbols' <<<"$($objdump -t "$exe")" || fail "not stripped: it has a symbol table"
+! grep -q ' \.debug_' <<<"$($objdump -h "$exe")" || fail "not stripped: it has debug sections"
 grep -qP '^Subsystem\s+00000002\s+\(Windows GUI\)' <<<"$headers" || fail "not a GUI-subsystem program"
 
 # Only DLLs that every Windows has; a runtime DLL here would have to be shipped beside it.

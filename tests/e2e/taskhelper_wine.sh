@@ -21,7 +21,10 @@ fi
 helper_exe=$(realpath "$1")
 samples=$(realpath "$2")
 
-for tool in wine wineboot wineserver iconv timeout; do
+# The Wine that runs this helper: 32- or 64-bit, as the file is built.
+source "$(dirname "$0")/../../cmake/wine-loader.sh"
+qv_use_wine_for "$helper_exe" || exit 2
+for tool in iconv timeout; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool" >&2; exit 2; }
 done
 
@@ -32,7 +35,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko installers
 export USER="first middle last"            # the session user Wine reports
 export LOGNAME="$USER"
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
+  "${QV_WINESERVER[@]}" -k >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,10 +54,10 @@ check() {  # check DESCRIPTION COMMAND...
 }
 
 echo "== creating a Wine prefix"
-wineboot -i >/dev/null 2>&1
-wineserver -w
+"${QV_WINEBOOT[@]}" -i >/dev/null 2>&1
+"${QV_WINESERVER[@]}" -w
 # Wine's relay trace shows these calls with their arguments, and nothing else.
-wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d \
+"${QV_WINE[@]}" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d \
   'shell32.ShellExecuteW;user32.MessageBoxW;advapi32.RegSetValueExW;kernel32.Sleep;wtsapi32.WTSQuerySessionInformationW' \
   /f >/dev/null 2>&1
 
@@ -62,8 +65,8 @@ drive_c="$WINEPREFIX/drive_c"
 program_dir_win='C:\Program Files\Quorvane Sync\'
 program_dir="$drive_c/Program Files/Quorvane Sync"
 tasks_dir="$drive_c/windows/system32/tasks"
-system_dir_win=$(wine cmd /c 'echo %SystemRoot%' | tr -d '\r')'\system32\'
-domain=$(wine cmd /c 'echo %USERDOMAIN%' | tr -d '\r')
+system_dir_win=$("${QV_WINE[@]}" cmd /c 'echo %SystemRoot%' | tr -d '\r')'\system32\'
+domain=$("${QV_WINE[@]}" cmd /c 'echo %USERDOMAIN%' | tr -d '\r')
 domain_user="$domain\\$USER"
 product_task="Quorvane-first_middle_last"
 mkdir -p "$program_dir"
@@ -74,12 +77,12 @@ cp "$helper_exe" "$program_dir/taskhelper.exe"
 reset_state() {  # templates as shipped, no tasks, no settings value
   cp "$samples/synctask.xml" "$samples/tvk.xml" "$program_dir/"
   rm -f "$tasks_dir"/*
-  wine reg delete 'HKCU\Software\Morvek\Quorvane' /f >/dev/null 2>&1 || true
+  "${QV_WINE[@]}" reg delete 'HKCU\Software\Morvek\Quorvane' /f >/dev/null 2>&1 || true
 }
 
 register_task() {  # register_task NAME TEMPLATE: a task as an earlier install left it
-  wine schtasks.exe /create /xml "$program_dir_win$2" /tn "$1" >/dev/null 2>&1
-  wineserver -w
+  "${QV_WINE[@]}" schtasks.exe /create /xml "$program_dir_win$2" /tn "$1" >/dev/null 2>&1
+  "${QV_WINESERVER[@]}" -w
   [ -f "$tasks_dir/$1" ] || { echo "could not register $1 for the test" >&2; exit 1; }
 }
 
@@ -88,17 +91,22 @@ run_helper() {  # run_helper ARGS...: sets $exit_code and $trace (the relay log 
   set +e
   # Relay tracing is on for the helper only; the tools it starts inherit it, but trace nothing
   # they do not call. The timeout guards against a message box that waits for a click.
-  WINEDEBUG=-all,+relay timeout 120 wine "${program_dir_win}taskhelper.exe" "$@" 2>"$trace"
+  WINEDEBUG=-all,+relay timeout 120 "${QV_WINE[@]}" "${program_dir_win}taskhelper.exe" "$@" 2>"$trace"
   exit_code=$?
   set -e
-  wineserver -w  # every started task tool has finished
+  "${QV_WINESERVER[@]}" -w  # every started task tool has finished
 }
 
-# The ShellExecuteW calls of the last run, one a line, pointers dropped:
+# The relay trace prints each argument as the register or stack slot holds it; a 64-bit Wine
+# prints whole 64-bit registers, so a 32-bit argument may carry stray high bits (SW_HIDE shows as
+# 100200000000). Cuts every number longer than 8 digits to its low 32 bits.
+low_32_bits() { sed -E ':a; s/([(,])[0-9a-f]+([0-9a-f]{8})([,)])/\1\2\3/; ta'; }
+
+# The ShellExecuteW calls of the last run, one a line, pointers (of any width) dropped:
 #   L"open",L"C:\\windows\\system32\\schtasks.exe",L"/delete /tn TVK /f",L"",00000000
 launches() {
-  grep -a 'Call shell32.ShellExecuteW(' "$trace" |
-    sed -E 's/.*ShellExecuteW\(00000000,//; s/\) ret=[0-9a-f]+\r?$//; s/[0-9a-f]{8} L"/L"/g' || true
+  grep -a 'Call shell32.ShellExecuteW(' "$trace" | low_32_bits |
+    sed -E 's/.*ShellExecuteW\(00000000,//; s/\) ret=[0-9a-f]+\r?$//; s/[0-9a-f]+ L"/L"/g' || true
 }
 
 # Escapes a Windows text as the relay trace shows it: backslashes and quotes get a backslash.
@@ -109,7 +117,7 @@ launch_of() {  # the expected trace line of a hidden "open" of the task tool wit
     "$(traced "$1")"
 }
 
-message_boxes() { grep -a 'Call user32.MessageBoxW(' "$trace" || true; }
+message_boxes() { grep -a 'Call user32.MessageBoxW(' "$trace" | low_32_bits || true; }
 
 # The helper's own launches, registry writes and waits of the last run, in order, one a line:
 # "launch <parameters as traced>", "write <value name>", "sleep <milliseconds, 8 hex digits>".
@@ -125,6 +133,7 @@ helper_calls() {
     -e 's/.*Call kernel32\.Sleep\([0-9a-f]*([0-9a-f]{8})\).*/sleep \1/Ip' || true
 }
 
+settings_key_absent() { ! "${QV_WINE[@]}" reg query 'HKCU\Software\Morvek\Quorvane' >/dev/null 2>&1; }
 task_exists() { [ -f "$tasks_dir/$1" ]; }
 task_absent() { [ ! -e "$tasks_dir/$1" ]; }
 same_lines() { [ "$1" = "$2" ] || { printf 'got:\n%s\nwanted:\n%s\n' "$1" "$2" >&2; return 1; }; }
@@ -138,7 +147,7 @@ shipped_declaration=$(declaration "$samples/synctask.xml")
 
 autostart() {  # the "Autostart" value as reg shows it (0x1), or "absent"
   local line
-  line=$(wine reg query 'HKCU\Software\Morvek\Quorvane' /v Autostart 2>/dev/null | tr -d '\r' |
+  line=$("${QV_WINE[@]}" reg query 'HKCU\Software\Morvek\Quorvane' /v Autostart 2>/dev/null | tr -d '\r' |
     grep -a 'Autostart' || true)
   [ -n "$line" ] && awk '{print $3}' <<<"$line" || echo absent
 }
@@ -175,7 +184,7 @@ run_helper /DELETE
 check "exit code 0" equals "$exit_code" 0
 check "nothing launched" equals "$(launches)" ""
 check "the task stays" task_exists "$product_task"
-check "the settings key is created" wine reg query 'HKCU\Software\Morvek\Quorvane' >/dev/null 2>&1
+check "the settings key is created" "${QV_WINE[@]}" reg query 'HKCU\Software\Morvek\Quorvane' >/dev/null 2>&1
 
 case_name="/create"
 reset_state
@@ -226,7 +235,7 @@ check "readable layout: tab indentation, CR LF" \
 
 case_name="Autostart 0"
 reset_state
-wine reg add 'HKCU\Software\Morvek\Quorvane' /v Autostart /t REG_DWORD /d 0 /f >/dev/null 2>&1
+"${QV_WINE[@]}" reg add 'HKCU\Software\Morvek\Quorvane' /v Autostart /t REG_DWORD /d 0 /f >/dev/null 2>&1
 run_helper /create
 check "exit code 0" equals "$exit_code" 0
 check "synctask.xml untouched" cmp -s "$samples/synctask.xml" "$program_dir/synctask.xml"
@@ -261,7 +270,7 @@ check "only the user name was asked for" \
   equals "$(grep -ac 'Call wtsapi32.WTSQuerySessionInformationW(' "$trace")" 1
 check "no error box" equals "$(message_boxes)" ""
 check "nothing launched" equals "$(launches)" ""
-check "no settings key created" bash -c "! wine reg query 'HKCU\Software\Morvek\Quorvane' >/dev/null 2>&1"
+check "no settings key created" settings_key_absent
 check "the templates are untouched" bash -c \
   "cmp -s '$samples/synctask.xml' '$program_dir/synctask.xml' && cmp -s '$samples/tvk.xml' '$program_dir/tvk.xml'"
 check "no task registered" equals "$(ls "$tasks_dir")" ""

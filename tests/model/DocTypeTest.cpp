@@ -77,7 +77,8 @@ TEST(DocType, CopyTakesNameIdentifierAndSubset) {
   EXPECT_EQ(Copy.Nodes(0)->Name(), "a");
   EXPECT_EQ(Copy.Nodes(0)->Value(), "\"1\"");
   EXPECT_EQ(Copy.Nodes(1)->Value(), "'2'");
-  EXPECT_EQ(typeid(*Copy.Nodes(1)), typeid(TDtdEntity));
+  const TXmlNode& Entity = *Copy.Nodes(1);  // bound first: clang warns on a call inside typeid
+  EXPECT_EQ(typeid(Entity), typeid(TDtdEntity));
   EXPECT_EQ(Copy.Nodes(1)->Document(), Other.get());
 }
 

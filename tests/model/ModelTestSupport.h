@@ -15,7 +15,10 @@ inline TElement* AddElement(TXmlNode* AParent, const Utf8String& AName) {
 // The names of a node list, joined by spaces.
 inline std::string Names(const TNodeRefList& ANodes) {
   std::string Result;
-  for (const TXmlNode* Node : ANodes) Result += (Result.empty() ? "" : " ") + Node->Name();
+  for (const TXmlNode* Node : ANodes) {
+    if (!Result.empty()) Result += ' ';
+    Result += Node->Name();
+  }
   return Result;
 }
 

@@ -68,7 +68,11 @@ TEST(NodeBase, EveryKindHasItsClassAndDisplayName) {
     EXPECT_EQ(Node->ElementType(), Expected);
     EXPECT_STREQ(Node->ElementTypeName(), cElementTypeNames[Expected]);
     // The class reference of a node makes another node of the same class.
-    EXPECT_EQ(typeid(*Node->ClassType()(Doc.get())), typeid(*Node));
+    // Bound first: clang warns on a call inside typeid.
+    const std::unique_ptr<TXmlNode> Made = Node->ClassType()(Doc.get());
+    const TXmlNode& MadeNode = *Made;
+    const TXmlNode& Original = *Node;
+    EXPECT_EQ(typeid(MadeNode), typeid(Original));
   }
   EXPECT_STREQ(cElementTypeNames[xeCondSection], "ConditionalSection");
 }

@@ -39,8 +39,9 @@ TEST(NodesDeleteIf, IndicesFollowTheKeptNodes) {
     auto Doc = TXmlDocument::Create();
     TElement* E = Sample(*Doc);
     const std::string Drop = std::string(" ") + Case.Drop + " ";
-    E->NodesDeleteIf(
-        [&Drop](TXmlNode& Child) { return Drop.find(" " + Child.Name() + " ") != Drop.npos; });
+    E->NodesDeleteIf([&Drop](TXmlNode& Child) {
+      return Drop.find(std::string(" ").append(Child.Name()).append(" ")) != Drop.npos;
+    });
     EXPECT_EQ(ChildNames(E), Case.Kept) << Case.Drop;
     EXPECT_EQ(E->DirectNodeCount(), Case.DirectNodeCount) << Case.Drop;
     EXPECT_EQ(E->ValueIndex(), Case.ValueIndex) << Case.Drop;

@@ -32,10 +32,10 @@ TEST(DocumentParsing, TopLevelNodes) {
        {xfPreserve},
        "Declaration xml\n  Attribute version=[1.0]\nElement a\nCharData [\n]\n",
        {}},
-      {"text outside the root is escaped plain text",
+      {"text outside the root is stored as written",
        "x &amp; y<a/>",
        {},
-       "CharData [x &amp;amp; y]\nElement a\n",
+       "CharData [x &amp; y]\nElement a\n",
        {}},
       {"several root elements, comments and instructions",
        "<!--c--><a/><?pi?><b/>",
@@ -71,7 +71,7 @@ TEST(DocumentParsing, TopLevelNodes) {
     EXPECT_EQ(Parsed.Tree(), Case.Tree);
     EXPECT_EQ(Parsed.Messages(), Case.Messages);
   }
-  EXPECT_EQ(TParsedDocument("x &amp; y<a/>").Root()->Value(), "x &amp; y");
+  EXPECT_EQ(TParsedDocument("x &amp; y<a/>").Root()->Value(), "x & y");
 }
 
 TEST(DocumentParsing, DroppedCommentsWereAnnouncedFirst) {

@@ -73,17 +73,17 @@ const TDtdCase cDtdCases[] = {
     {"an element is not allowed in the subset",
      "<!DOCTYPE r [<r/>]>",
      {},
-     "DocType r\nCharData [/&gt;]&gt;]\n",
+     "DocType r\nCharData [/>]>]\n",
      {"warn: illegal tag (\"Element\") at pos 14", "warn: illegal tag (\"r\") at pos 15"}},
     {"nested DOCTYPE ends the subset",
      "<!DOCTYPE a [<!DOCTYPE b []>]>",
      {},
-     "DocType a\nCharData [[]&gt;]&gt;]\n",
+     "DocType a\nCharData [[]>]>]\n",
      {"warn: illegal tag (\"DocType\") at pos 22", "warn: illegal tag (\"b\") at pos 24"}},
     {"conditional sections are not recognised",
      "<!DOCTYPE r [<![INCLUDE[<!ELEMENT r ANY>]]>]>",
      {},
-     "DocType r\nCharData [NCLUDE[]\nDtdElement r\n  CharData [ANY]\nCharData []]&gt;]&gt;]\n",
+     "DocType r\nCharData [NCLUDE[]\nDtdElement r\n  CharData [ANY]\nCharData []]>]>]\n",
      {"warn: illegal tag (\"Error\") at pos 16", "warn: illegal tag (\"I\") at pos 17"}},
     {"stray word between declarations",
      "<!DOCTYPE r [ oops <!ELEMENT r ANY>]>",
@@ -98,19 +98,37 @@ const TDtdCase cDtdCases[] = {
     {"no identifier keyword",
      "<!DOCTYPE r FOO 'x'><r/>",
      {},
-     "DocType r\nCharData [FOO &apos;x&apos;&gt;]\nElement r\n",
+     "DocType r\nCharData [FOO 'x'>]\nElement r\n",
      {"warn: illegal tag (\"F\") at pos 12"}},
     {"entity declaration at the top level",
      "<!ENTITY e 'x' \"y\">",
      {},
      "DtdEntity e\n  QuotedText [x]\n  QuotedText [y]\n",
      {}},
-    {"entity body with a keyword",
-     "<!ENTITY e SYS 'x'>",
+    {"entity body with keywords and a notation name",
+     "<!ENTITY e PUBLIC 'p' \"s\"  NDATA n>",
      {},
-     "DtdEntity e\n  QuotedText []\n  QuotedText []\n  QuotedText []\n  QuotedText [x]\n",
-     {"warn: quote char expected at pos 12", "warn: quote char expected at pos 13",
-      "warn: quote char expected at pos 14"}},
+     "DtdEntity e\n  CharData [PUBLIC]\n  QuotedText [p]\n  QuotedText [s]\n  CharData [NDATA]\n"
+     "  CharData [n]\n",
+     {"hint: non-default chardata at line 0 (pos 28)"}},
+    {"parameter entity",
+     "<!DOCTYPE r [<!ENTITY % e SYSTEM 'e.dtd'> %e; <!ENTITY %p 'x'>]>",
+     {},
+     "DocType r\n  DtdEntity e\n    CharData [SYSTEM]\n    QuotedText [e.dtd]\n  CharData [%e;]\n"
+     "  DtdEntity %p\n    QuotedText [x]\n",
+     {}},
+    {"declaration holding > in a literal",
+     "<!DOCTYPE r [<!ATTLIST r a CDATA \"->\"><!NOTATION n PUBLIC '>'>]><r/>",
+     {},
+     "DocType r\n  DtdAttList r\n    CharData [a CDATA \"->\"]\n  DtdNotation n\n"
+     "    CharData [PUBLIC '>']\nElement r\n",
+     {}},
+    {"declaration cut inside a literal",
+     "<!DOCTYPE r [<!ATTLIST r a CDATA '>]><r/>",
+     {},
+     "DocType r\n  DtdAttList r\n    CharData []\n",
+     {"warn: stream terminated prematurely at pos 41",
+      "fail: stream terminated prematurely at pos 41", "warn: illegal tag (\"\") at pos 41"}},
     {"entity body not closed",
      "<!ENTITY e 'x'",
      {},
@@ -135,6 +153,34 @@ TEST(DtdParsing, DeclarationsReadBackTheirBody) {
   // An entity's body is its literals as markup, quotes included.
   EXPECT_EQ(DocType->Nodes(1)->Value(), "\"1.2\"");
   EXPECT_EQ(DocType->ElementCount(), 2);
+}
+
+TEST(DtdParsing, OnlyInternalGeneralEntitiesAreLookedUp) {
+  const TParsedDocument Parsed(
+      "<!DOCTYPE r [<!ENTITY % p 'param'><!ENTITY x SYSTEM 'x.xml'><!ENTITY v 'value'>"
+      "<!ENTITY p 'general'>]><r/>");
+  const TDocType* DocType = Parsed.Doc->DocType();
+  ASSERT_EQ(DocType->NodeCount(), 4);
+  const auto* Parameter = static_cast<const TDtdEntity*>(DocType->Nodes(0));
+  EXPECT_TRUE(Parameter->IsParameterEntity());
+  EXPECT_FALSE(Parameter->IsExternal());
+  EXPECT_EQ(Parameter->Name(), "p");
+  const auto* External = static_cast<const TDtdEntity*>(DocType->Nodes(1));
+  EXPECT_FALSE(External->IsParameterEntity());
+  EXPECT_TRUE(External->IsExternal());
+  EXPECT_EQ(External->Value(), "SYSTEM 'x.xml'");
+
+  const TNodeList& Entities = DocType->ChildNodes();
+  EXPECT_EQ(xmlLookupEntityValue("&v;", Entities), "'value'");
+  EXPECT_EQ(xmlLookupEntityValue("&p;", Entities), "'general'");  // not the parameter entity
+  EXPECT_EQ(xmlLookupEntityValue("&x;", Entities), "");           // external: not replaced
+
+  // A copy keeps the marker.
+  auto Other = TXmlDocument::Create();
+  TDocType Copy(Other.get());
+  Copy.CopyFrom(DocType);
+  EXPECT_TRUE(static_cast<const TDtdEntity*>(Copy.Nodes(0))->IsParameterEntity());
+  EXPECT_EQ(Copy.Nodes(0)->Name(), "p");
 }
 
 }  // namespace

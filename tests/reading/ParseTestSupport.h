@@ -27,11 +27,15 @@ inline std::string DumpTree(const TXmlDocument& ADoc) {
     Out.append(2 * static_cast<size_t>(Node->TreeDepth()), ' ');
     Out += Node->ElementTypeName();
     if (const TCharData* Text = Node->AsCharData())
-      Out += " [" + Text->StoredText() + "]";
+      Out.append(" [").append(Text->StoredText()).append("]");
     else if (const TAttribute* Attribute = Node->AsAttribute())
-      Out += " " + Attribute->Name() + "=[" + Attribute->CoreValue()->StoredText() + "]";
+      Out.append(" ")
+          .append(Attribute->Name())
+          .append("=[")
+          .append(Attribute->CoreValue()->StoredText())
+          .append("]");
     else
-      Out += " " + Node->Name();
+      Out.append(" ").append(Node->Name());
     Out += '\n';
   }
   return Out;

@@ -4,15 +4,19 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "tests/support/ExpectError.h"
+#include "tests/support/FloatCases.h"
 #include "xml/text/ExtendedMultiply.h"
 #include "xml/text/ValueText.h"
 
 namespace xml {
 namespace {
+
+using test::cFloatCases;
 
 TEST(NumberText, BooleansAndIntegers) {
   EXPECT_EQ(xmlBoolToString(true), "true");
@@ -32,59 +36,149 @@ TEST(NumberText, BooleansAndIntegers) {
   EXPECT_EQ(xmlInt64ToString(-42), "-42");
 }
 
-struct TFloatCase {
-  double Value;
-  int32_t Digits;
-  bool Scientific;
-  const char* Text;
-};
+TEST(NumberText, ReadsDecimalAndHexadecimalIntegers) {
+  const struct {
+    const char* Text;
+    std::optional<int64_t> Int32;  // none: refused
+    std::optional<int64_t> Int64;
+  } Cases[] = {
+      {"0", 0, 0},
+      {"-5", -5, -5},
+      {"+17", 17, 17},
+      {"   42", 42, 42},  // leading spaces only
+      {"007", 7, 7},
+      {"$1F", 31, 31},
+      {"$001f", 31, 31},
+      {"x1F", 31, 31},
+      {"X1f", 31, 31},
+      {"0x1F", 31, 31},
+      {"0X1F", 31, 31},
+      {"-$1F", -31, -31},
+      {" -0x10", -16, -16},
+      {"2147483647", 2147483647, 2147483647},
+      {"-2147483648", -2147483647 - 1, -2147483647 - 1},
+      {"2147483648", std::nullopt, 2147483648},
+      {"-2147483649", std::nullopt, -2147483649},
+      // Hexadecimal digits may fill the type: the two's complement of a negative number.
+      {"$FFFFFFFF", -1, 4294967295},
+      {"$80000000", -2147483647 - 1, 2147483648},
+      {"$100000000", std::nullopt, 4294967296},
+      {"9223372036854775807", std::nullopt, std::numeric_limits<int64_t>::max()},
+      {"-9223372036854775808", std::nullopt, std::numeric_limits<int64_t>::min()},
+      {"9223372036854775808", std::nullopt, std::nullopt},
+      {"$FFFFFFFFFFFFFFFF", std::nullopt, -1},
+      {"$10000000000000000", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {" ", std::nullopt, std::nullopt},
+      {"-", std::nullopt, std::nullopt},
+      {"$", std::nullopt, std::nullopt},
+      {"0x", std::nullopt, std::nullopt},
+      {"42 ", std::nullopt, std::nullopt},  // nothing may follow
+      {"\t42", std::nullopt, std::nullopt},
+      {"4 2", std::nullopt, std::nullopt},
+      {"1.0", std::nullopt, std::nullopt},
+      {"1e3", std::nullopt, std::nullopt},
+      {"--1", std::nullopt, std::nullopt},
+      {"$1G", std::nullopt, std::nullopt},
+      {"0x-1", std::nullopt, std::nullopt},
+      {"$ 1", std::nullopt, std::nullopt},
+      {"00x1", std::nullopt, std::nullopt},
+  };
+  for (const auto& C : Cases) {
+    int32_t Value32 = 99;
+    ASSERT_EQ(xmlTryStrToInt(C.Text, Value32), C.Int32.has_value()) << C.Text;
+    EXPECT_EQ(Value32, C.Int32.value_or(99)) << C.Text;
+    int64_t Value64 = 99;
+    ASSERT_EQ(xmlTryStrToInt64(C.Text, Value64), C.Int64.has_value()) << C.Text;
+    EXPECT_EQ(Value64, C.Int64.value_or(99)) << C.Text;
+  }
+  EXPECT_EQ(xmlStrToInt("$1F"), 31);
+  EXPECT_EQ(xmlStrToInt64("-9223372036854775808"), std::numeric_limits<int64_t>::min());
+  EXPECT_TRUE(test::RaisesError([] { xmlStrToInt("2147483648"); }, "EConvertError",
+                                "'2147483648' is not a valid integer value"));
+  EXPECT_TRUE(test::RaisesError([] { xmlStrToInt64("12 "); }, "EConvertError",
+                                "'12 ' is not a valid integer value"));
+}
 
-const TFloatCase cFloatCases[] = {
-    {0, 6, true, "0"},
-    {-0.0, 6, true, "0"},
-    {1.5, 6, true, "1.5"},
-    {-2.25, 6, true, "-2.25"},
-    {100, 6, true, "100"},
-    {0.5, 6, true, ".5"},  // no zero before the point
-    {0.01, 6, true, ".01"},
-    {0.001, 6, true, "1E-3"},
-    {0.00001, 6, true, "1E-5"},
-    {10000000, 6, true, "10000000"},
-    {100000000, 6, true, "1.00000E8"},  // zeros before the point stay in scientific form
-    {123456789, 6, true, "1.23457E8"},
-    {1234567, 6, true, "1234570"},
-    {12345678, 6, true, "12345700"},
-    {0.001, 6, false, ".001"},
-    {100000000, 6, false, "100000000"},
-    {0.000123456, 6, true, "1.23456E-4"},
-    {-0.000123456, 6, false, "-.000123456"},
-    // Ties go to the even digit; the rounding can carry into one more digit.
-    {2.5, 1, true, "2"},
-    {3.5, 1, true, "4"},
-    {0.125, 2, true, ".12"},
-    {999999.5, 6, true, "1000000"},
-    {9.9999999, 6, true, "10"},
-    // Scaling by ten rounds at every step: 0.15 is a little below 0.15 in binary, but ten
-    // times it rounds to 1.5, which then rounds to 2.
-    {0.15, 1, true, ".2"},
-    {1.0 / 3, 9, true, ".333333333"},
-    {1234567891, 9, true, "1234567890"},
-    {1234567891, 1, true, "1E9"},
-    {0.05, 1, true, ".05"},
-    // One tenth held in extended precision, the product stored as a double: this gives 7 where
-    // plain doubles (and exact decimal rounding) give 8, and 6 where both give 7.
-    {8.137275e23, 6, true, "8.13727E23"},
-    {1.734165e22, 6, true, "1.73416E22"},
-    {9.10685e21, 5, true, "9.1068E21"},
-    // The ends of the double range.
-    {DBL_MAX, 6, true, "1.79769E308"},
-    {-DBL_MAX, 9, true, "-1.79769313E308"},
-    {DBL_MIN, 6, true, "2.22507E-308"},
-    {4.9406564584124654e-324, 6, true, "4.94066E-324"},
-    {std::numeric_limits<double>::quiet_NaN(), 6, true, "NaN"},
-    {HUGE_VAL, 6, true, "INF"},
-    {-HUGE_VAL, 6, false, "-INF"},
-};
+TEST(NumberText, ReadsBooleansAsNumbersOrWords) {
+  const struct {
+    const char* Text;
+    std::optional<bool> Value;  // none: refused
+  } Cases[] = {
+      {"true", true},
+      {"TRUE", true},
+      {"True", true},
+      {"tRuE", true},
+      {"false", false},
+      {"FALSE", false},
+      {"0", false},
+      {"1", true},
+      {"-1", true},
+      {"$0", false},
+      {"0x10", true},
+      {"0.0", false},
+      {"0.5", true},
+      {"1E-3", true},
+      {" 0", false},
+      {"yes", std::nullopt},
+      {"no", std::nullopt},
+      {"", std::nullopt},
+      {"t", std::nullopt},
+      {" true", std::nullopt},
+      {"true ", std::nullopt},
+      {"truee", std::nullopt},
+      {"0,5", std::nullopt},
+  };
+  for (const auto& C : Cases) {
+    bool Value = true;
+    ASSERT_EQ(xmlTryStrToBool(C.Text, Value), C.Value.has_value()) << C.Text;
+    if (C.Value) {
+      EXPECT_EQ(Value, *C.Value) << C.Text;
+    }
+  }
+  bool Untouched = false;
+  EXPECT_FALSE(xmlTryStrToBool("yes", Untouched));
+  EXPECT_FALSE(Untouched);
+  EXPECT_TRUE(xmlStrToBool("True"));
+  EXPECT_TRUE(test::RaisesError([] { xmlStrToBool("yes"); }, "EConvertError",
+                                "'yes' is not a valid boolean value"));
+}
+
+TEST(NumberText, WritesHexadecimalWithDollarSign) {
+  const struct {
+    int64_t Value;
+    bool Wide;  // 64-bit
+    int32_t Digits;
+    const char* Text;
+  } Cases[] = {
+      {255, false, 4, "$00FF"},
+      {31, false, 4, "$001F"},
+      {31, false, 1, "$1F"},  // at least the digits asked for, never fewer than needed
+      {0, false, 0, "$0"},
+      {0, false, -3, "$0"},
+      {-1, false, 4, "$FFFFFFFF"},
+      {-2147483647 - 1, false, 0, "$80000000"},
+      {0xABCDEF, false, 8, "$00ABCDEF"},
+      {-1, true, 4, "$FFFFFFFFFFFFFFFF"},
+      {0x123456789A, true, 12, "$00123456789A"},
+      {std::numeric_limits<int64_t>::min(), true, 0, "$8000000000000000"},
+  };
+  for (const auto& C : Cases) {
+    const Utf8String Text = C.Wide ? xmlInt64ToHex(C.Value, C.Digits)
+                                   : xmlIntToHex(static_cast<int32_t>(C.Value), C.Digits);
+    EXPECT_EQ(Text, C.Text) << C.Value;
+    // What is written reads back as the same number.
+    int64_t Read = 0;
+    if (C.Wide) {
+      ASSERT_TRUE(xmlTryStrToInt64(Text, Read)) << Text;
+    } else {
+      int32_t Read32 = 0;
+      ASSERT_TRUE(xmlTryStrToInt(Text, Read32)) << Text;
+      Read = Read32;
+    }
+    EXPECT_EQ(Read, C.Value) << Text;
+  }
+}
 
 TEST(FloatText, WritesSignificantDigitsWithOptionalExponent) {
   for (const auto& C : cFloatCases)

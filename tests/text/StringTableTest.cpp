@@ -13,6 +13,12 @@
 namespace xml {
 namespace {
 
+// "s17" and the like. Built by appending: GCC 12 at -O3 reports a false overlap (-Wrestrict) on
+// "literal" + std::string.
+Utf8String Numbered(const char* APrefix, int AN) {
+  return Utf8String(APrefix).append(std::to_string(AN));
+}
+
 // Both ways of finding a text must hand out the same identifiers, so every behaviour is
 // checked on both.
 class SymbolTable : public ::testing::TestWithParam<TSymbolIndexKind> {
@@ -158,7 +164,7 @@ TEST_P(SymbolTable, SortByFrequencyIsAPermutationThatKeepsLookupsRight) {
   std::mt19937 Random(11);
   const int Count = 5000;
   for (int I = 0; I < Count; ++I) {
-    const int32_t ID = Table.AddString("s" + std::to_string(I));
+    const int32_t ID = Table.AddString(Numbered("s", I));
     const int Uses = static_cast<int>(Random() % 6);  // many ties, some unused
     for (int U = 0; U < Uses; ++U) Table.IncrementFrequency(ID);
   }
@@ -171,8 +177,8 @@ TEST_P(SymbolTable, SortByFrequencyIsAPermutationThatKeepsLookupsRight) {
     const uint32_t New = NewIDs[static_cast<size_t>(Old)];
     ASSERT_TRUE(New >= 1 && New <= static_cast<uint32_t>(Count) && !Seen[New]) << Old;
     Seen[New] = true;
-    EXPECT_EQ(Table.GetString(static_cast<int32_t>(New)), "s" + std::to_string(Old - 1));
-    EXPECT_EQ(Table.AddString("s" + std::to_string(Old - 1)), static_cast<int32_t>(New));
+    EXPECT_EQ(Table.GetString(static_cast<int32_t>(New)), Numbered("s", Old - 1));
+    EXPECT_EQ(Table.AddString(Numbered("s", Old - 1)), static_cast<int32_t>(New));
   }
 }
 
@@ -181,7 +187,7 @@ TEST_P(SymbolTable, SortByFrequencyOrdersCountsDescending) {
   std::vector<int> Uses;
   for (int I = 0; I < 2000; ++I) {
     Uses.push_back(static_cast<int>(Random() % 40));
-    const int32_t ID = Table.AddString("t" + std::to_string(I));
+    const int32_t ID = Table.AddString(Numbered("t", I));
     for (int U = 0; U < Uses.back(); ++U) Table.IncrementFrequency(ID);
   }
   std::vector<uint32_t> NewIDs;

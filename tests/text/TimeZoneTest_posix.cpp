@@ -2,38 +2,16 @@
 // whatever zone the machine is in.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
+#include "tests/support/ScopedZone.h"
 #include "xml/debug/Errors.h"
 #include "xml/text/ValueText.h"
 
 namespace xml {
 namespace {
 
-// Sets TZ for the life of the object, then puts back what was there.
-class TScopedZone {
- public:
-  explicit TScopedZone(const char* AZone) {
-    if (const char* Old = std::getenv("TZ")) FOld = Old;
-    setenv("TZ", AZone, 1);
-    tzset();
-  }
-  ~TScopedZone() {
-    if (FOld)
-      setenv("TZ", FOld->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  TScopedZone(const TScopedZone&) = delete;
-  TScopedZone& operator=(const TScopedZone&) = delete;
-
- private:
-  std::optional<std::string> FOld;
-};
+using test::TScopedZone;
 
 // POSIX zone strings give the offset west of UTC; none of them needs the zone database.
 const struct {

@@ -22,13 +22,14 @@ const char* const cPreservedDocuments[] = {
     "<a x='1'  y=\"2\"\n   z=\"3\"/>",
     "<a><e/><e></e><f   /></a>",
     "<p>Hello <b>x</b> world</p>",
-    "<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ATTLIST a id CDATA #IMPLIED>\n"
-    "<!ENTITY v \"1.2\">\n]>\n<a>&v; &amp; &#65;</a>",
+    ("<!DOCTYPE a [\n<!ELEMENT a (#PCDATA)>\n<!ATTLIST a id CDATA #IMPLIED>\n"
+     "<!ENTITY v \"1.2\">\n]>\n<a>&v; &amp; &#65;</a>"),  // one document on two lines
     "<!DOCTYPE a SYSTEM \"a.dtd\" >\n<a/>",
     "<!DOCTYPE a PUBLIC \"p\" \"s\" ><a/>",
     "<a><!-- c --><![CDATA[ <raw> & ]]><?pi data?></a>",
     "<a>a&lt;b &quot;q&quot; &apos; \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80</a>",
     "<a>\n  <b>line1\n  line2</b>\n</a>\n<!-- after -->\n",
+    "<?pi a &lt; b?><a/>",
 };
 
 // What the writer makes of markup whose layout it does not keep.
@@ -43,8 +44,6 @@ const TNormalised cNormalisedDocuments[] = {
     {"<a x = \"1\"  y=\"2\"/>", "<a x=\"1\"  y=\"2\"/>"},
     // A document type always has a blank before its ">".
     {"<!DOCTYPE a>\n<a/>", "<!DOCTYPE a >\n<a/>"},
-    // An instruction is written with its references resolved.
-    {"<?pi a &lt; b?><a/>", "<?pi a < b?><a/>"},
 };
 
 std::unique_ptr<TXmlDocument> PreservingDocument() {

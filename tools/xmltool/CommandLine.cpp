@@ -1,6 +1,7 @@
 #include "tools/xmltool/CommandLine.h"
 
 #include <cstdio>
+#include <string>
 
 namespace xmltool {
 
@@ -19,6 +20,15 @@ const std::string& TArgumentReader::ValueOf(std::string_view AOption) {
 
 void ReportError(const std::string& AMessage) {
   std::fprintf(stderr, "xmltool: %s\n", AMessage.c_str());
+}
+
+bool ReportLoadFailure(const xml::TXmlDocument& ADoc, const std::string& AFileName,
+                       const std::string& AConsequence) {
+  const xml::TXmlLoadMessage& Failure = ADoc.LastLoad().FirstFailure;
+  if (!Failure.Present) return false;
+  ReportError(AFileName + ":" + std::to_string(Failure.Line) + ": " + Failure.Text + " (" +
+              AConsequence + ")");
+  return true;
 }
 
 void PrintDebugMessages(xml::TXmlDocument& ADoc) {

@@ -41,4 +41,9 @@ void ReportError(const std::string& AMessage);
 // Sends every debug message of ADoc to standard error as "<level>: <message>".
 void PrintDebugMessages(xml::TXmlDocument& ADoc);
 
+// When the last load of ADoc reported a failure: reports the first one, with its place and
+// AConsequence, on standard error and returns true.
+bool ReportLoadFailure(const xml::TXmlDocument& ADoc, const std::string& AFileName,
+                       const std::string& AConsequence);
+
 }  // namespace xmltool

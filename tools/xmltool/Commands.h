@@ -8,8 +8,12 @@ namespace xmltool {
 
 // Exit codes shared by every command.
 inline constexpr int cExitOk = 0;
-inline constexpr int cExitFailure = 1;  // the input could not be read, or the work failed
-inline constexpr int cExitUsage = 2;    // the command line is wrong
+inline constexpr int cExitFailure = 1;     // the input could not be read, or the work failed
+inline constexpr int cExitUsage = 2;       // the command line is wrong
+inline constexpr int cExitLoadFailed = 3;  // the load reported a failure: the input is cut short
+// get only:
+inline constexpr int cExitNotFound = 4;        // no node at the path, or no such attribute
+inline constexpr int cExitNotConvertible = 5;  // the value does not convert to the type asked
 
 using TArguments = std::vector<std::string>;
 
@@ -23,5 +27,6 @@ struct TCommand {
 
 int RunTreeCommand(const TArguments& AArgs);
 int RunFormatCommand(const TArguments& AArgs);
+int RunGetCommand(const TArguments& AArgs);
 
 }  // namespace xmltool

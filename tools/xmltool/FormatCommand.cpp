@@ -91,6 +91,9 @@ int RunFormatCommand(const TArguments& AArgs) {
     ReportError(E.what());
     return cExitFailure;
   }
+  // Saving what a failed load made would write a document shorter than its source, perhaps over
+  // the source itself.
+  if (ReportLoadFailure(*Doc, Options.FileName, "nothing written")) return cExitLoadFailed;
 
   if (Options.Layout) Doc->SetXmlFormat(*Options.Layout);
   if (Options.Eol) Doc->SetEolStyle(*Options.Eol);

@@ -167,9 +167,13 @@ int RunTreeCommand(const TArguments& AArgs) {
     return cExitFailure;
   }
 
-  TOutput Out;
-  WriteEncodingLine(Out, *Doc);
-  WriteNodes(Out, *Doc);
+  {  // the tree is out before the failure is reported
+    TOutput Out;
+    WriteEncodingLine(Out, *Doc);
+    WriteNodes(Out, *Doc);
+  }
+  if (ReportLoadFailure(*Doc, Options.FileName, "the tree holds what was read before it"))
+    return cExitLoadFailed;
   return cExitOk;
 }
 

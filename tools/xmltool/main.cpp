@@ -19,6 +19,9 @@ const TCommand cCommands[] = {
      "[--encoding NAME] [--fix] [--messages]",
      "load FILE and save it in the given layout, line end and encoding, to OUT or standard output",
      RunFormatCommand},
+    {"get", "FILE PATH [--attr NAME] [--as bool|int|int64|float|datetime|base64]",
+     "print the value of the node at PATH (or of its attribute NAME), read as the type given",
+     RunGetCommand},
 };
 
 void PrintUsage(std::FILE* AOut) {

@@ -6,14 +6,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "xml/debug/Debug.h"
+#include "xml/document/LoadSummary.h"
+#include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/NodeContext.h"
 #include "xml/model/NodeList.h"
 #include "xml/model/NodePool.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/model/Settings.h"
+#include "xml/text/DateTime.h"
 #include "xml/text/Encodings.h"
 #include "xml/text/Streams.h"
 #include "xml/text/StringTable.h"
@@ -24,6 +28,7 @@ namespace xml {
 class TByteSink;
 class TDocType;
 class TNodeVisitor;
+class TXmlParser;
 
 using TXmlNodeEvent = std::function<void(TObject* Sender, TXmlNode* ANode)>;
 using TXmlProgressEvent = std::function<void(TObject* Sender, int64_t Position)>;
@@ -113,9 +118,107 @@ class TXmlDocument : public TNodeContext {
   virtual void ReadFromString(const Utf8String& AValue);
   // Not available: reports so at wsFail and returns 0, leaving the document alone.
   virtual int64_t LoadFromURL(const Utf8String& URL);
+  // What the last load from a file, a stream or a text reported on the debug channel: the
+  // messages per level and the first warning and failure with their place. Each load starts it
+  // afresh (a file that cannot be opened leaves it as it was); nothing else changes it.
+  const TXmlLoadSummary& LastLoad() const { return FLastLoad; }
   // Removes ANode from its parent and appends to that parent the nodes parsed from the markup
   // ASubstitute. Returns the first node appended, or nil (also when ANode has no parent).
   TXmlNode* ParseSubstituteContentFromNode(TXmlNode* ANode, const Utf8String& ASubstitute);
+
+  // --- building nodes in code (NodeConstruction.cpp) ---
+  // Each creates a node for this document (its name and value interned here) that is attached
+  // nowhere: the caller attaches it, to an element or to the root nodes, or lets it go.
+  //
+  // Attributes with a typed value. AttrFloat without digits writes 6 significant digits with
+  // exponents allowed (the module-level defaults), not the document's settings; AttrDateTime
+  // writes date and time with the document's SplitSecondDigits and "Z", never the local offset.
+  std::unique_ptr<TAttribute> AttrText(const Utf8String& AName, const Utf8String& AValue);
+  std::unique_ptr<TAttribute> AttrInt(const Utf8String& AName, int32_t AValue);
+  std::unique_ptr<TAttribute> AttrInt64(const Utf8String& AName, int64_t AValue);
+  // "$" and at least ADigits upper-case hexadecimal digits; negative values as their two's
+  // complement over 32 or 64 bits.
+  std::unique_ptr<TAttribute> AttrHex(const Utf8String& AName, int32_t AValue, int32_t ADigits);
+  std::unique_ptr<TAttribute> AttrHex(const Utf8String& AName, int64_t AValue, int32_t ADigits);
+  std::unique_ptr<TAttribute> AttrFloat(const Utf8String& AName, double AValue);
+  std::unique_ptr<TAttribute> AttrFloat(const Utf8String& AName, double AValue,
+                                        int32_t ASignificantDigits, bool AAllowScientific);
+  std::unique_ptr<TAttribute> AttrDateTime(const Utf8String& AName, TDateTime AValue);
+  std::unique_ptr<TAttribute> AttrBool(const Utf8String& AName, bool AValue);
+
+  // Nodes of any kind: NodeNewTextTypeAttr creates a node of the class of AElementType, names
+  // it, writes its value (also an empty one), adds the attributes and then the nodes, in list
+  // order. The other members are its fixed forms: without Text the value is empty, without
+  // Type the node is an element, Int writes the decimal text of a number; the Ex forms also
+  // store the node in AXmlNode. Errors of naming the node or adding to it (a kind that takes no
+  // name, value, attribute or child) reach the caller, and the node is released. A kind without
+  // a node class (xeEndTag, xeError) gives nil.
+  using TAttributeList = std::vector<std::unique_ptr<TAttribute>>;
+  using TNodeOwnerList = std::vector<std::unique_ptr<TXmlNode>>;
+  virtual std::unique_ptr<TXmlNode> NodeNew(const Utf8String& AName);
+  virtual std::unique_ptr<TXmlNode> NodeNew(const Utf8String& AName, TNodeOwnerList ANodes);
+  std::unique_ptr<TXmlNode> NodeNewEx(const Utf8String& AName, TXmlNode*& AXmlNode,
+                                      TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewType(const Utf8String& AName, TElementType AElementType,
+                                        TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTypeEx(const Utf8String& AName, TElementType AElementType,
+                                          TXmlNode*& AXmlNode, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewAttr(const Utf8String& AName, TAttributeList AAttributes,
+                                        TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewAttrEx(const Utf8String& AName, TXmlNode*& AXmlNode,
+                                          TAttributeList AAttributes, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewText(const Utf8String& AName, const Utf8String& AValue,
+                                        TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTextEx(const Utf8String& AName, const Utf8String& AValue,
+                                          TXmlNode*& AXmlNode, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTextType(const Utf8String& AName, const Utf8String& AValue,
+                                            TElementType AElementType, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTextTypeEx(const Utf8String& AName, const Utf8String& AValue,
+                                              TElementType AElementType, TXmlNode*& AXmlNode,
+                                              TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTextAttr(const Utf8String& AName, const Utf8String& AValue,
+                                            TAttributeList AAttributes, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTextAttrEx(const Utf8String& AName, const Utf8String& AValue,
+                                              TXmlNode*& AXmlNode, TAttributeList AAttributes,
+                                              TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTextTypeAttr(const Utf8String& AName, const Utf8String& AValue,
+                                                TElementType AElementType,
+                                                TAttributeList AAttributes,
+                                                TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewTextTypeAttrEx(const Utf8String& AName, const Utf8String& AValue,
+                                                  TElementType AElementType, TXmlNode*& AXmlNode,
+                                                  TAttributeList AAttributes,
+                                                  TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewInt(const Utf8String& AName, int32_t AValue,
+                                       TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewIntEx(const Utf8String& AName, int32_t AValue,
+                                         TXmlNode*& AXmlNode, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewIntType(const Utf8String& AName, int32_t AValue,
+                                           TElementType AElementType, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewIntTypeEx(const Utf8String& AName, int32_t AValue,
+                                             TElementType AElementType, TXmlNode*& AXmlNode,
+                                             TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewIntAttr(const Utf8String& AName, int32_t AValue,
+                                           TAttributeList AAttributes, TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewIntAttrEx(const Utf8String& AName, int32_t AValue,
+                                             TXmlNode*& AXmlNode, TAttributeList AAttributes,
+                                             TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewIntTypeAttr(const Utf8String& AName, int32_t AValue,
+                                               TElementType AElementType,
+                                               TAttributeList AAttributes,
+                                               TNodeOwnerList ANodes = {});
+  std::unique_ptr<TXmlNode> NodeNewIntTypeAttrEx(const Utf8String& AName, int32_t AValue,
+                                                 TElementType AElementType, TXmlNode*& AXmlNode,
+                                                 TAttributeList AAttributes,
+                                                 TNodeOwnerList ANodes = {});
+
+  // Base64, no document needed. EncodeBase64 breaks the text into lines of 76 characters and
+  // puts AControlChars before each line and once after the last (one line without them; empty
+  // for no bytes). DecodeBase64 reports text whose length without tab, LF, CR and space is not
+  // a multiple of 4 to AOnDebug (nil sender, wsFail, "error while calculating streamlength") and
+  // gives no bytes; a character outside the alphabet raises EFileFormatError.
+  static Utf8String EncodeBase64(const std::string& ASource, const Utf8String& AControlChars);
+  static std::string DecodeBase64(const Utf8String& ASource, const TDebugEvent& AOnDebug);
 
   // --- settings with effects on the content ---
   Utf8String Charset() const;
@@ -185,6 +288,9 @@ class TXmlDocument : public TNodeContext {
     if (FOnProgress) FOnProgress(this, Position);
   }
   bool HasProgressHandler() const override { return static_cast<bool>(FOnProgress); }
+  // Passes the message on as every debug component does; while a load runs it is also counted
+  // in LastLoad.
+  void DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) override;
 
  protected:
   // Copies the module-level defaults into the settings.
@@ -207,6 +313,10 @@ class TXmlDocument : public TNodeContext {
   TXmlProgressEvent FOnProgress;
 
  private:
+  // The parser of the load that runs, nil between loads: it tells where a message was posted.
+  const TXmlParser* FLoadingParser = nullptr;
+  TXmlLoadSummary FLastLoad;
+
   // The root node at position 0 when it is a declaration.
   TDeclaration* LeadingDeclaration() const;
 

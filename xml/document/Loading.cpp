@@ -81,12 +81,31 @@ TXmlNode* TXmlDocument::ParseSubstituteContentFromNode(TXmlNode* ANode,
   return First;
 }
 
+void TXmlDocument::DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) {
+  if (const TXmlParser* P = FLoadingParser) {
+    ++FLastLoad.Counts[WarnStyle];
+    TXmlLoadMessage* First = WarnStyle == wsFail   ? &FLastLoad.FirstFailure
+                             : WarnStyle == wsWarn ? &FLastLoad.FirstWarning
+                                                   : nullptr;
+    // The place is asked for only where it is kept: counting lines costs a scan.
+    if (First && !First->Present) *First = {true, AMessage, P->LineNumber() + 1, P->Position()};
+  }
+  TNodeContext::DoDebugOut(Sender, WarnStyle, AMessage);
+}
+
 void TXmlDocument::LoadFromStream(TStream& AStream) {
   FRootNodes.Clear();
   FSymbolTable->Clear();
+  FLastLoad = TXmlLoadSummary();
   const TNodePoolScope PoolScope(FNodePool.get());
   try {
     TXmlParser P(this, AStream, cLoadChunkSize);
+    // Every message from here to the end of the load is counted, however the load ends.
+    FLoadingParser = &P;
+    struct TLoadEnd {
+      const TXmlParser*& Slot;
+      ~TLoadEnd() { Slot = nullptr; }
+    } LoadEnd{FLoadingParser};
     if (P.IsBinaryXml()) {
       // The binary codec takes such streams over once it exists; until then the document
       // stays empty.

@@ -187,6 +187,41 @@ void TContainerNode::NodesDeleteIf(const std::function<bool(TXmlNode& AChild)>& 
   for (int32_t I = Count - 1; I >= Kept; --I) FNodes.Delete(I);
 }
 
+void TContainerNode::HoistContentOfChildren(
+    const std::function<bool(const TContainerNode& AChild)>& ALeftOpen,
+    const std::function<void(TContainerNode& AChild)>& AMoved) {
+  auto IsLeftOpen = [&ALeftOpen](TXmlNode* ANode) {
+    const TContainerNode* Container = ANode->AsContainer();
+    return Container && ALeftOpen(*Container);
+  };
+  bool Any = false;
+  for (TXmlNode* Child : FNodes)
+    if ((Any = IsLeftOpen(Child))) break;
+  if (!Any) return;
+  // The list is laid out anew: the nodes still to place wait on a stack, next on top; a node
+  // left open is placed and its content goes on the stack before the nodes that followed it.
+  const TXmlNode* ValueNode = FNodes.Items(FValueIndex);
+  std::vector<std::unique_ptr<TXmlNode>> Pending;
+  Pending.reserve(static_cast<size_t>(FNodes.Count()));
+  while (FNodes.Count() > 0) Pending.push_back(FNodes.Extract(FNodes.Count() - 1));
+  while (!Pending.empty()) {
+    std::unique_ptr<TXmlNode> Node = std::move(Pending.back());
+    Pending.pop_back();
+    TXmlNode* Placed = Node.get();
+    const int32_t Index = FNodes.Add(std::move(Node));
+    SetParentOf(Placed, this);
+    if (Placed == ValueNode) FValueIndex = Index;
+    if (!IsLeftOpen(Placed)) continue;
+    auto& Open = static_cast<TContainerNode&>(*Placed);
+    const int32_t Kept = Open.FDirectNodeCount;
+    if (Open.FNodes.Count() <= Kept) continue;
+    while (Open.FNodes.Count() > Kept)
+      Pending.push_back(Open.FNodes.Extract(Open.FNodes.Count() - 1));
+    if (Open.FValueIndex >= Kept) Open.FValueIndex = -1;
+    AMoved(Open);
+  }
+}
+
 TXmlNode* TContainerNode::NextSibling(const TXmlNode* ANode) const {
   return FNodes.NextSiblingOf(ANode);
 }

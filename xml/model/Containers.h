@@ -57,6 +57,13 @@ class TContainerNode : public TXmlNode {
   // order; it must not change this node's children). Deleting children one by one moves the rest
   // of the list each time, which grows with the square of a long list.
   void NodesDeleteIf(const std::function<bool(TXmlNode& AChild)>& ADrop);
+  // Moves the content (the children after the direct nodes) of each child container for which
+  // ALeftOpen answers true out behind that child, in its order; content moved out is asked about
+  // in turn, so a child left open inside one left open ends up beside it too. AMoved hears of
+  // each container whose content moved. One pass over the children however many move, where
+  // moving them one by one would shift the rest of the list each time.
+  void HoistContentOfChildren(const std::function<bool(const TContainerNode& AChild)>& ALeftOpen,
+                              const std::function<void(TContainerNode& AChild)>& AMoved);
   TXmlNode* NextSibling(const TXmlNode* ANode) const override;
   TXmlNode* FirstNodeByType(TElementType AType) const override;
 
@@ -78,15 +85,14 @@ class TContainerNode : public TXmlNode {
 
   // --- parsing (bodies in xml/reading/) ---
   // Reads attributes (and, when white space is preserved, the blanks between them) up to the
-  // byte that ends the list: "!", "/", ">" or "?", consumed; 0 at the end of the stream.
+  // byte that ends the list: "!", "/", ">" or "?", consumed; "<" (a tag left open), not
+  // consumed; 0 at the end of the stream.
   virtual char ParseAttributeList(TXmlParser& P);
   // Reads content up to the end tag. Returns the node the end tag closes (normally this one),
   // another node after a repair or a child's mismatch, or nil.
   virtual TXmlNode* ParseChildren(TXmlParser& P, TElementTypes AllowedTypes);
   // Reads what stands between two pieces of markup; containers without text read nothing.
   virtual void ParseIntermediateData(TXmlParser& /*P*/) {}
-  // Reads quoted literals up to "!", "/" or ">" (consumed); 0 at the end of the stream.
-  virtual char ParseQuotedTextList(TXmlParser& P);
 
   TNodeList FNodes;
   int32_t FDirectNodeCount = 0;

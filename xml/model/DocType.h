@@ -76,7 +76,9 @@ class TDtdAttList : public TDtdElement {
   TElementType ElementType() const override { return xeDtdAttList; }
 };
 
-// <!ENTITY name "value">; each item of the body is a quoted text child.
+// <!ENTITY name "value">, <!ENTITY % name "value"> for a parameter entity. Each item of the body
+// is a child, in order: a quoted literal as quoted text, a word (the keywords SYSTEM, PUBLIC and
+// NDATA, a notation name) as character data. Written back with one space between the items.
 class TDtdEntity : public TDtdElement {
  public:
   explicit TDtdEntity(TComponent* AOwner) : TDtdElement(AOwner) {}
@@ -84,9 +86,23 @@ class TDtdEntity : public TDtdElement {
   TNodeClass ClassType() const override { return NodeClassOf<TDtdEntity>(); }
   TElementType ElementType() const override { return xeDtdEntity; }
 
+  // Declared with "%": referred to as %name; inside the DTD, never as &name; in the document.
+  bool IsParameterEntity() const { return FParameterEntity; }
+  void SetParameterEntity(bool AValue) { FParameterEntity = AValue; }
+  // Its body names a resource (SYSTEM or PUBLIC) instead of giving the replacement text.
+  bool IsExternal() const;
+  // The items of the body as markup, one space between them.
+  void WriteContent(TStream& S) const override;
+  // Reads the marker of a parameter entity, the declared name and the body.
+  TXmlNode* ParseStream(TXmlParser& P) override;
+
  protected:
-  // Reads the body as a list of quoted literals.
+  void CopyFields(const TXmlNode& ASource) override;
+  // Reads the body: its literals and words up to ">".
   void ParseContent(TXmlParser& P) override;
+
+ private:
+  bool FParameterEntity = false;
 };
 
 class TDtdNotation : public TDtdElement {

@@ -10,7 +10,9 @@ namespace {
 template <class TList>
 Utf8String LookupEntityValue(const Utf8String& AReference, const TList& Entities) {
   for (const TXmlNode* Node : Entities) {
-    if (!dynamic_cast<const TDtdEntity*>(Node)) continue;
+    // Only an internal general entity gives the text that "&name;" stands for.
+    const auto* Entity = dynamic_cast<const TDtdEntity*>(Node);
+    if (!Entity || Entity->IsParameterEntity() || Entity->IsExternal()) continue;
     const Utf8String Name = Node->Name();
     // AReference is "&" + name + ";"; compared without building the reference text.
     if (AReference.size() == Name.size() + 2 && AReference.front() == '&' &&

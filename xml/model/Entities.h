@@ -1,6 +1,7 @@
 #pragma once
 // Entity references resolved against the DTD entity nodes of a node list: the entries that are
-// TDtdEntity nodes (or derived) contribute their Name and Value; every other entry is skipped.
+// internal general entities (TDtdEntity nodes, or derived, that are neither parameter entities nor
+// external) contribute their Name and Value; every other entry is skipped.
 #include "xml/model/NodeList.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/text/Types.h"

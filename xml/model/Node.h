@@ -24,6 +24,7 @@
 #include "xml/model/NodeContext.h"
 #include "xml/model/NodePool.h"
 #include "xml/model/NodeTypes.h"
+#include "xml/text/DateTime.h"
 #include "xml/text/Types.h"
 
 namespace xml {
@@ -222,6 +223,109 @@ class TXmlNode : public TDebugPersistent {
   // differ are appended to MismatchNodes when it is given. The comparison runs one way.
   bool IsEqualTo(const TXmlNode* ANode, TXmlCompareOptions Options,
                  TNodeRefList* MismatchNodes = nullptr) const;
+
+  // --- typed values (TypedValues.cpp) ---
+  // Booleans, integers, floating point, date-times, strings and binary data stored as text:
+  // this node's own value, a named attribute's, or a named child's. Written texts follow the
+  // document's FloatSignificantDigits, FloatAllowScientific, SplitSecondDigits and UseLocalBias;
+  // they are read back whatever the locale.
+  //
+  // This node's value. The Def getters give ADefault for text that does not convert (the float
+  // reader also takes a decimal comma); the strict ones raise EConvertError. Date-times are read
+  // as they stand, without the local offset.
+  virtual bool GetValueAsBoolDef(bool ADefault) const;
+  virtual double GetValueAsFloatDef(double ADefault) const;
+  virtual TDateTime GetValueAsDateTimeDef(TDateTime ADefault) const;
+  virtual int32_t GetValueAsIntegerDef(int32_t ADefault) const;
+  virtual int64_t GetValueAsInt64Def(int64_t ADefault) const;
+  virtual bool GetValueAsBool() const;
+  virtual double GetValueAsFloat() const;
+  virtual TDateTime GetValueAsDateTime() const;
+  virtual int32_t GetValueAsInteger() const;
+  virtual int64_t GetValueAsInt64() const;
+  virtual void SetValueAsBool(bool AValue);
+  // Raises "significant digits out of range" when the document's FloatSignificantDigits is
+  // outside 1 to 9.
+  virtual void SetValueAsFloat(double AValue);
+  // The date alone; the time alone (with fraction and zone); both.
+  virtual void SetValueAsDate(TDateTime AValue);
+  virtual void SetValueAsTime(TDateTime AValue);
+  virtual void SetValueAsDateTime(TDateTime AValue);
+  virtual void SetValueAsInteger(int32_t AValue);
+  virtual void SetValueAsInt64(int64_t AValue);
+  bool ValueAsBool() const { return GetValueAsBool(); }
+  double ValueAsFloat() const { return GetValueAsFloat(); }
+  TDateTime ValueAsDateTime() const { return GetValueAsDateTime(); }
+  int32_t ValueAsInteger() const { return GetValueAsInteger(); }
+  int64_t ValueAsInt64() const { return GetValueAsInt64(); }
+
+  // The value of the first attribute named AName (a missing one reads as empty), or ADefault
+  // when it does not convert; the string readers give ADefault for an empty text. The
+  // date-time reader applies the local offset when the document's UseLocalBias is set.
+  virtual bool ReadAttributeBool(const Utf8String& AName, bool ADefault) const;
+  virtual int32_t ReadAttributeInteger(const Utf8String& AName, int32_t ADefault) const;
+  virtual int64_t ReadAttributeInt64(const Utf8String& AName, int64_t ADefault) const;
+  virtual double ReadAttributeFloat(const Utf8String& AName, double ADefault) const;
+  virtual Utf8String ReadAttributeString(const Utf8String& AName, const Utf8String& ADefault) const;
+  virtual UnicodeString ReadAttributeUnicodeString(const Utf8String& AName,
+                                                   const UnicodeString& ADefault) const;
+  virtual AnsiString ReadAttributeAnsiString(const Utf8String& AName,
+                                             const AnsiString& ADefault) const;
+  virtual TDateTime ReadAttributeDateTime(const Utf8String& AName, TDateTime ADefault) const;
+
+  // The value of the first child named AName through its Def getter; ADefault when there is no
+  // such child. ReadString gives the child's value also when it is empty.
+  virtual bool ReadBool(const Utf8String& AName, bool ADefault) const;
+  virtual TDateTime ReadDateTime(const Utf8String& AName, TDateTime ADefault) const;
+  virtual double ReadFloat(const Utf8String& AName, double ADefault) const;
+  virtual int32_t ReadInteger(const Utf8String& AName, int32_t ADefault) const;
+  virtual int64_t ReadInt64(const Utf8String& AName, int64_t ADefault) const;
+  virtual Utf8String ReadString(const Utf8String& AName, const Utf8String& ADefault) const;
+  virtual UnicodeString ReadUnicodeString(const Utf8String& AName,
+                                          const UnicodeString& ADefault) const;
+  virtual AnsiString ReadAnsiString(const Utf8String& AName, const AnsiString& ADefault) const;
+
+  // Writers: when the document's WriteOnDefault is set or AValue differs from ADefault, the
+  // text of AValue goes into the first attribute named AName (a new one is added when there is
+  // none), or into the first child named AName (a new element is appended when there is none).
+  // Otherwise nothing changes.
+  virtual void WriteAttributeInteger(const Utf8String& AName, int32_t AValue, int32_t ADefault);
+  virtual void WriteAttributeInt64(const Utf8String& AName, int64_t AValue, int64_t ADefault);
+  virtual void WriteAttributeFloat(const Utf8String& AName, double AValue, double ADefault);
+  virtual void WriteAttributeString(const Utf8String& AName, const Utf8String& AValue,
+                                    const Utf8String& ADefault);
+  virtual void WriteAttributeUnicodeString(const Utf8String& AName, const UnicodeString& AValue,
+                                           const UnicodeString& ADefault);
+  virtual void WriteAttributeAnsiString(const Utf8String& AName, const AnsiString& AValue,
+                                        const AnsiString& ADefault);
+  virtual void WriteAttributeDateTime(const Utf8String& AName, TDateTime AValue,
+                                      TDateTime ADefault);
+  virtual void WriteAttributeBool(const Utf8String& AName, bool AValue, bool ADefault);
+  virtual void WriteBool(const Utf8String& AName, bool AValue, bool ADefault);
+  virtual void WriteDateTime(const Utf8String& AName, TDateTime AValue, TDateTime ADefault);
+  virtual void WriteFloat(const Utf8String& AName, double AValue, double ADefault);
+  // "$" and at least Digits upper-case hexadecimal digits.
+  virtual void WriteHex(const Utf8String& AName, int32_t AValue, int32_t Digits, int32_t ADefault);
+  virtual void WriteInteger(const Utf8String& AName, int32_t AValue, int32_t ADefault);
+  virtual void WriteInt64(const Utf8String& AName, int64_t AValue, int64_t ADefault);
+  virtual void WriteString(const Utf8String& AName, const Utf8String& AValue,
+                           const Utf8String& ADefault);
+  virtual void WriteUnicodeString(const Utf8String& AName, const UnicodeString& AValue,
+                                  const UnicodeString& ADefault);
+  virtual void WriteAnsiString(const Utf8String& AName, const AnsiString& AValue,
+                               const AnsiString& ADefault);
+
+  // Binary data in this node's value, as Base64 (tab, LF, CR and space ignored). Failures raise
+  // EFileFormatError and change nothing.
+  // The number of bytes the value decodes to.
+  virtual int32_t BufferLength() const;
+  // Decodes Count bytes of the value into Buffer, from Base64 or hexadecimal text.
+  virtual void BufferRead(void* Buffer, int32_t Count, TBinaryEncoding BinaryEncoding) const;
+  // Writes Count bytes of Buffer as Base64, in readable layout broken into lines of 76
+  // characters, each on a line of its own at this node's indentation.
+  virtual void BufferWrite(const void* Buffer, int32_t Count);
+  std::string BinaryString() const;
+  void SetBinaryString(const std::string& AValue);
 
   // Exact class tests, cheaper than dynamic_cast on the hot paths of search and writing.
   virtual TContainerNode* AsContainer() { return nullptr; }

@@ -97,6 +97,9 @@ class TXmlCompareOptions {
   uint16_t FMask = 0;
 };
 
+// The text form of binary data in a node's value.
+enum TBinaryEncoding : uint8_t { xbeBase64, xbeBinHex };
+
 // A class reference: creates a node of one class for the document AOwner.
 using TNodeClass = std::unique_ptr<TXmlNode> (*)(TComponent* AOwner);
 

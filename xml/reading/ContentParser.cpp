@@ -210,7 +210,7 @@ TXmlNode* TContentParser::RepairMismatchedEndTag(TContainerNode& AElement,
           &AElement, wsHint,
           FormatMessage("parent%d = \"%s\", this endtag = \"%s\": maybe \"%s\" should be closed",
                         Level, ParentName, EndName, ElementName));
-      if (SingleTags) SingleTags->Add(ElementName);
+      if (SingleTags) SingleTags->Add(&AElement);
       break;
     }
     TXmlNode* GrandParent = Parent ? Parent->Parent() : nullptr;
@@ -218,7 +218,7 @@ TXmlNode* TContentParser::RepairMismatchedEndTag(TContainerNode& AElement,
     AElement.DoDebugOut(&AElement, wsInfo,
                         FormatMessage("moving node \"%s\" from parent \"%s\" to grandparent \"%s\"",
                                       ElementName, ParentName, GrandParent->Name()));
-    if (SingleTags) SingleTags->Add(ParentName);
+    if (SingleTags) SingleTags->Add(Parent->AsContainer());
     GrandParent->NodeAdd(Parent->NodeExtract(&AElement));
     if (ParentName.empty()) break;
   }

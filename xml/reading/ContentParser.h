@@ -41,9 +41,9 @@ class TContentParser {
   static TXmlNode* ReadEndTag(TContainerNode& AContainer, TXmlParser& P);
   // Takes an end tag that names an ancestor as closing that ancestor: the element moves up
   // one level at a time until its parent carries the name, recording the elements it leaves
-  // as left open in SingleTags (which a repairing document parse keeps; a fragment parsed on its
-  // own has no closing pass that would use it, and nil). Returns the element's parent after the
-  // moves.
+  // (and at last itself) as left open in SingleTags (which a repairing document parse keeps; a
+  // fragment parsed on its own has no closing pass that would use it, and nil). Returns the
+  // element's parent after the moves.
   static TXmlNode* RepairMismatchedEndTag(TContainerNode& AElement, const Utf8String& EndName,
                                           TSingleTagNames* SingleTags);
   static void ReportLevelMismatch(TContainerNode& AContainer, TXmlParser& P, TXmlNode& AChild,

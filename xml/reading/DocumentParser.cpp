@@ -1,11 +1,12 @@
 #include "xml/reading/DocumentParser.h"
 
 #include <memory>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
-#include "xml/model/TreeWalk.h"
 #include "xml/reading/EncodingSettlement.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
@@ -49,10 +50,10 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
     const Utf8String Text = P.ReadStringUntilChar('<');
     const Utf8String Kept = Settings.XmlFormat == xfPreserve ? Text : xmlTrim(Text);
     if (!Kept.empty()) {
-      // Text outside the root element is taken as plain text: it is escaped on the way in.
+      // Text outside the root element is markup like the text inside it: stored as written.
       auto Created = std::make_unique<TCharData>(&FContext);
       TCharData* CharData = Created.get();
-      CharData->SetValue(Kept);
+      CharData->SetStoredText(Kept);
       ARootNodes.Add(std::move(Created));
       FContext.NotifyNodeNew(CharData);
       FContext.NotifyNodeLoaded(CharData);
@@ -88,26 +89,43 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
   if (SingleTags) CloseSingleTags(ARootNodes, *SingleTags);
 }
 
-void TDocumentParser::CloseSingleTags(const TNodeList& ARootNodes, const TSingleTagNames& ANames) {
-  if (ANames.Count() == 0) return;
-  TNodeWalker Walker(ARootNodes);
-  for (TXmlNode* Node = Walker.First(); Node; Node = Walker.Next(Node)) {
-    TContainerNode* Container = Node->AsContainer();
-    TXmlNode* Parent = Node->Parent();
-    if (!Container || !Parent || !ANames.Contains(Container->NameView())) continue;
-    // The content (not the attributes) moves out behind the element, in its order; the walk
-    // then visits the moved nodes as the element's next siblings.
-    const int32_t Index = Parent->NodeIndexOf(Container);
-    bool Moved = false;
-    for (int32_t I = Container->NodeCount() - 1; I >= Container->DirectNodeCount(); --I) {
-      Parent->NodeInsert(Index + 1, Container->NodeExtract(Container->Nodes(I)));
-      Moved = true;
-    }
+void TDocumentParser::CloseSingleTags(const TNodeList& ARootNodes,
+                                      const TSingleTagNames& ALeftOpen) {
+  if (ALeftOpen.Count() == 0) return;
+  // Document order over the tree as it ends up: each container settles its list (the content
+  // of its children left open moves out behind them) before its children are visited, so each
+  // element is reported where it then stands, before the content that moved out of it.
+  std::unordered_set<const TXmlNode*> Closed;
+  auto LeftOpen = [&ALeftOpen](const TContainerNode& AChild) {
+    return ALeftOpen.Contains(&AChild);
+  };
+  auto NoteClosed = [&Closed](TContainerNode& AChild) { Closed.insert(&AChild); };
+  struct TLevel {
+    TContainerNode* Container;
+    int32_t Next;  // the index of the child to visit next
+  };
+  std::vector<TLevel> Open;
+  auto Visit = [&](TXmlNode& ANode) {
     // Nodes keep no source position, so the position reported is always 0.
-    if (Moved)
+    if (Closed.count(&ANode))
       FContext.DoDebugOut(
           &FContext, wsInfo,
-          FormatMessage("correctly closed node \"%s\" at pos %d", Container->Name(), 0));
+          FormatMessage("correctly closed node \"%s\" at pos %d", ANode.NameView(), 0));
+    if (TContainerNode* Container = ANode.AsContainer()) {
+      Container->HoistContentOfChildren(LeftOpen, NoteClosed);
+      Open.push_back({Container, 0});
+    }
+  };
+  for (TXmlNode* Root : ARootNodes) {
+    Visit(*Root);
+    while (!Open.empty()) {
+      TLevel& Top = Open.back();
+      TXmlNode* Child = Top.Container->Nodes(Top.Next++);
+      if (Child)
+        Visit(*Child);
+      else
+        Open.pop_back();
+    }
   }
 }
 

@@ -31,8 +31,8 @@ class TDocumentParser {
   // parse cannot go on.
   TNodeClass ClassOfTopLevelMarkup(TXmlParser& P, TElementType& AKind);
   // After a repairing parse: moves the content of every element recorded as left open out
-  // behind it.
-  void CloseSingleTags(const TNodeList& ARootNodes, const TSingleTagNames& ANames);
+  // behind it, in time linear in the size of the tree.
+  void CloseSingleTags(const TNodeList& ARootNodes, const TSingleTagNames& ALeftOpen);
 
   TNodeContext& FContext;
 };

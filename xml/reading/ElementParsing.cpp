@@ -15,21 +15,6 @@ namespace xml {
 
 using detail::FormatMessage;
 
-namespace {
-
-// A blank run inside a tag other than the one space that the writer puts there itself.
-bool IsNonDefaultBlankRun(const Utf8String& Blanks) {
-  return !Blanks.empty() && Blanks != " ";
-}
-
-void ReportNonDefaultBlanks(TXmlNode& ANode, TXmlParser& P) {
-  ANode.DoDebugOut(
-      &ANode, wsHint,
-      FormatMessage("non-default chardata at line %d (pos %d)", P.LineNumber(), P.Position()));
-}
-
-}  // namespace
-
 TXmlNode* TElement::ParseStream(TXmlParser& P) {
   return TContentParser::ParseElement(*this, P);
 }
@@ -43,8 +28,8 @@ char TContainerNode::ParseAttributeList(TXmlParser& P) {
   for (;;) {
     bool Read = false;
     const char C = detail::ReadNonBlank(P, Blanks, Read);
-    if (IsNonDefaultBlankRun(Blanks)) {
-      ReportNonDefaultBlanks(*this, P);
+    if (detail::IsNonDefaultBlankRun(Blanks)) {
+      detail::ReportNonDefaultBlanks(*this, P);
       if (GetPreserveWhiteSpace()) {
         auto Blank = std::make_unique<TWhiteSpace>(&Context());
         TWhiteSpace* Added = Blank.get();
@@ -55,6 +40,11 @@ char TContainerNode::ParseAttributeList(TXmlParser& P) {
     }
     if (C == '!' || C == '/' || C == '>' || C == '?') return C;
     if (!Read) return 0;  // the end of the stream
+    if (C == '<') {
+      // The tag was not closed; the "<" begins the next markup, which the content reads.
+      P.MoveBack();
+      return C;
+    }
     if (C == '"' || C == '\'') {
       DoDebugOut(this, wsWarn, FormatMessage("illegal quote at pos %d", P.Position()));
       continue;
@@ -66,24 +56,6 @@ char TContainerNode::ParseAttributeList(TXmlParser& P) {
     DoNodeNew(Attribute);
     Attribute->ParseStream(P);
     DoNodeLoaded(Attribute);
-  }
-}
-
-char TContainerNode::ParseQuotedTextList(TXmlParser& P) {
-  Utf8String Blanks;
-  for (;;) {
-    bool Read = false;
-    const char C = detail::ReadNonBlank(P, Blanks, Read);
-    if (IsNonDefaultBlankRun(Blanks)) ReportNonDefaultBlanks(*this, P);
-    if (C == '!' || C == '/' || C == '>') return C;
-    if (!Read) return 0;
-    P.MoveBack();
-    auto Created = std::make_unique<TQuotedText>(&Context());
-    TQuotedText* Literal = Created.get();
-    NodeAdd(std::move(Created));
-    DoNodeNew(Literal);
-    Literal->ParseStream(P);
-    DoNodeLoaded(Literal);
   }
 }
 
@@ -114,8 +86,22 @@ void TElement::ParseIntermediateData(TXmlParser& P) {
 }
 
 TXmlNode* TAttribute::ParseStream(TXmlParser& P) {
-  SetName(Utf8String(detail::TrimBlanks(P.ReadStringUntilCharView('='))));
-  FCoreValue.ParseStream(P);
+  // The name ends where the tag's blanks do, or at a byte that cannot be part of it; searching
+  // for the "=" instead would run over the end of the tag.
+  const Utf8String Name = detail::ReadWordUntil(P, [](char C) {
+    return detail::IsBlankByte(C) || C == '=' || C == '>' || C == '/' || C == '<';
+  });
+  SetName(Name);
+  bool Read = false;
+  Utf8String Blanks;
+  if (detail::ReadNonBlank(P, Blanks, Read) == '=') {
+    FCoreValue.ParseStream(P);
+    return this;
+  }
+  // No value: what follows the name is left to the attribute list, blanks included.
+  for (size_t I = Blanks.size() + (Read ? 1 : 0); I > 0; --I) P.MoveBack();
+  DoDebugOut(this, wsWarn,
+             FormatMessage("attribute \"%s\" has no value at pos %d", Name, P.Position()));
   return this;
 }
 

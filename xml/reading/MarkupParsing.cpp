@@ -5,6 +5,7 @@
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
 #include "xml/reading/XmlParser.h"
+#include "xml/text/Escape.h"
 
 namespace xml {
 
@@ -43,7 +44,9 @@ TXmlNode* TCData::ParseStream(TXmlParser& P) {
 }
 
 TXmlNode* TInstruction::ParseStream(TXmlParser& P) {
-  SetStoredText(P.ReadStringUntilView("?>"));
+  // An instruction's text holds no references: it is stored escaped, so that its Value gives the
+  // text as it was written and the writer, which writes the Value, puts it back unchanged.
+  SetStoredText(xmlEscapeMarkup(Utf8String(P.ReadStringUntilView("?>"))));
   return this;
 }
 

@@ -2,7 +2,9 @@
 // Small pieces shared by the markup parsers of xml/reading.
 #include <string_view>
 
+#include "xml/model/Node.h"
 #include "xml/model/NodeTypes.h"
+#include "xml/reading/ParseMessages.h"
 #include "xml/reading/XmlParser.h"
 #include "xml/text/Types.h"
 
@@ -32,12 +34,33 @@ inline std::string_view TrimBlanks(std::string_view S) {
   return S.substr(First, Last - First);
 }
 
+// A blank run inside a tag other than the one space that the writer puts there itself.
+inline bool IsNonDefaultBlankRun(const Utf8String& Blanks) {
+  return !Blanks.empty() && Blanks != " ";
+}
+
+inline void ReportNonDefaultBlanks(TXmlNode& ANode, TXmlParser& P) {
+  ANode.DoDebugOut(
+      &ANode, wsHint,
+      FormatMessage("non-default chardata at line %d (pos %d)", P.LineNumber(), P.Position()));
+}
+
 // A read that stepped over something can be stepped back; a read that met the end of the stream
 // returned 0 without moving and must not be. These readers tell the two apart.
+// Blanks are every byte up to 0x20 here, as for names and text, not only the four the input
+// source skips: a control byte in a tag separates like a space instead of starting a name.
 inline char ReadNonBlank(TXmlParser& P, Utf8String& Blanks, bool& ARead) {
-  const int64_t Before = P.Position();
-  const char C = P.NextCharSkipBlanks(Blanks);
+  int64_t Before = P.Position();
+  char C = P.NextCharSkipBlanks(Blanks);
   ARead = P.Position() - Before > static_cast<int64_t>(Blanks.size());
+  Utf8String More;
+  while (ARead && IsBlankByte(C)) {
+    Blanks += C;
+    Before = P.Position();
+    C = P.NextCharSkipBlanks(More);
+    Blanks += More;
+    ARead = P.Position() - Before > static_cast<int64_t>(More.size());
+  }
   return C;
 }
 
@@ -46,6 +69,22 @@ inline char ReadByte(TXmlParser& P, bool& ARead) {
   const char C = P.NextChar();
   ARead = P.Position() != Before;
   return C;
+}
+
+// The bytes up to the first for which AIsStop answers true, which is left unread, or up to the
+// end of the stream. For short words of a tag, read byte by byte.
+template <class TIsStop>
+Utf8String ReadWordUntil(TXmlParser& P, TIsStop AIsStop) {
+  Utf8String Word;
+  bool Read = false;
+  for (char C = ReadByte(P, Read); Read; C = ReadByte(P, Read)) {
+    if (AIsStop(C)) {
+      P.MoveBack();
+      break;
+    }
+    Word += C;
+  }
+  return Word;
 }
 
 }  // namespace xml::detail

@@ -1,31 +1,24 @@
 #pragma once
-// The names of elements that a repairing parse found to be left open (written like "<br>" with
-// no end tag). The parse records them as it repairs mismatched end tags; when it is done, the
-// document moves the content of such elements out behind them.
+// The elements that a repairing parse found to be left open (written like "<br>" with no end
+// tag). The parse records them as it repairs mismatched end tags; when it is done, the document
+// moves the content of each out behind it. The elements themselves are recorded, not their
+// names: a namesake closed by its own end tag, or a DTD declaration of the same name, is not
+// left open.
 #include <cstdint>
-#include <set>
-#include <string_view>
-
-#include "xml/text/Encodings.h"
-#include "xml/text/Types.h"
+#include <unordered_set>
 
 namespace xml {
 
+class TContainerNode;
+
 class TSingleTagNames {
  public:
-  // Adds AName unless it is present already; letter case does not tell names apart.
-  void Add(std::string_view AName) { FNames.emplace(AName); }
-  bool Contains(std::string_view AName) const { return FNames.find(AName) != FNames.end(); }
-  int32_t Count() const { return static_cast<int32_t>(FNames.size()); }
+  void Add(const TContainerNode* AElement) { FElements.insert(AElement); }
+  bool Contains(const TContainerNode* AElement) const { return FElements.count(AElement) > 0; }
+  int32_t Count() const { return static_cast<int32_t>(FElements.size()); }
 
  private:
-  struct TCaseInsensitiveLess {
-    using is_transparent = void;
-    bool operator()(std::string_view A, std::string_view B) const {
-      return xmlUtf8CompareText(A, B) < 0;
-    }
-  };
-  std::set<Utf8String, TCaseInsensitiveLess> FNames;
+  std::unordered_set<const TContainerNode*> FElements;
 };
 
 }  // namespace xml

@@ -342,11 +342,15 @@ TElementType TXmlParser::ReadOpenTag() {
           return CheckString("ntity") ? xeDtdEntity : xeError;
         case 'n':
           return CheckString("otation") ? xeDtdNotation : xeError;
-        default:
-          // At the end of the stream there is no character to name.
-          Post(wsFail, "illegal tag (\"" + (D ? Utf8String(1, D) : Utf8String()) + "\") at pos " +
-                           std::to_string(Position()));
+        default: {
+          // At the end of the stream there is no character to name. Appended piece by piece:
+          // GCC 12 at -O3 reports a false overlap (-Wrestrict) on "literal" + std::string.
+          Utf8String Message = "illegal tag (\"";
+          if (D) Message += D;
+          Message.append("\") at pos ").append(std::to_string(Position()));
+          Post(wsFail, Message);
           return xeError;
+        }
       }
     }
     case '/':

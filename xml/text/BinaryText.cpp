@@ -1,6 +1,6 @@
 // Binary data as Base64 or hexadecimal text, and the line breaks that readable layouts add.
 #include <array>
-#include <climits>
+#include <limits>
 
 #include "xml/debug/Errors.h"
 #include "xml/text/ValueText.h"
@@ -86,11 +86,19 @@ Utf8String xmlEncodeBase64Buffer(const void* Source, int32_t Count) {
       std::string_view(static_cast<const char*>(Source), static_cast<size_t>(Count)));
 }
 
-std::string xmlDecodeBase64(std::string_view Text) {
-  const Utf8String T = xmlRemoveControlChars(Text);
+int32_t xmlBase64DecodedLength(std::string_view T) {
   if (T.size() % 4 != 0) RaiseStreamLength();
+  // Base64 of more than 2 GB: no count of bytes in the library reaches that far.
+  if (T.size() / 4 * 3 > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    RaiseStreamLength();
   size_t Size = T.size() / 4 * 3;
   if (!T.empty() && T.back() == '=') Size -= T[T.size() - 2] == '=' ? 2 : 1;
+  return static_cast<int32_t>(Size);
+}
+
+std::string xmlDecodeBase64(std::string_view Text) {
+  const Utf8String T = xmlRemoveControlChars(Text);
+  const auto Size = static_cast<size_t>(xmlBase64DecodedLength(T));
   std::string Result(Size, '\0');
   DecodeBase64Groups(T, reinterpret_cast<uint8_t*>(Result.data()), Size);
   return Result;

@@ -112,6 +112,13 @@ UnicodeString xmlUtf8ToUtf16(std::string_view S);
 Utf8String xmlCodepageToUtf8(std::string_view S, int32_t Codepage);  // line ends normalised
 AnsiString xmlUtf8ToCodepage(std::string_view S, int32_t Codepage);
 
+// The system code page: Windows' ANSI code page; 65001 (UTF-8) on POSIX systems, which keep
+// their text in UTF-8.
+int32_t xmlSystemCodepage();
+// Text of the system code page to UTF-8 (line ends normalised) and back.
+Utf8String xmlAnsiToUtf8(std::string_view S);
+AnsiString xmlUtf8ToAnsi(std::string_view S);
+
 // Turns the LF line ends of S into those of AStyle.
 Utf8String xmlApplyEolStyle(std::string_view S, TEolStyle AStyle);
 

@@ -1,6 +1,9 @@
-// Booleans, integers and floating-point numbers as text, and floating-point text back.
+// Booleans, integers and floating-point numbers as text, and back.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "xml/debug/Errors.h"
 #include "xml/text/ExtendedMultiply.h"
@@ -70,7 +73,117 @@ std::string NormalizeDecimal(std::string_view S, char ASeparator) {
   return Result;
 }
 
+// The value of C as a digit of ABase (10 or 16), or -1.
+int32_t DigitValue(char C, uint32_t ABase) {
+  if (IsDigit(C)) return C - '0';
+  if (ABase == 16) {
+    if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+    if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  }
+  return -1;
+}
+
+// The two's-complement bits of an integer text for a type ABits bits wide (32 or 64), or none.
+std::optional<uint64_t> ParseInteger(std::string_view S, int32_t ABits) {
+  size_t I = 0;
+  while (I < S.size() && S[I] == ' ') ++I;
+  bool Negative = false;
+  if (I < S.size() && (S[I] == '+' || S[I] == '-')) Negative = S[I++] == '-';
+  uint32_t Base = 10;
+  if (I < S.size() && (S[I] == '$' || S[I] == 'x' || S[I] == 'X')) {
+    Base = 16;
+    ++I;
+  } else if (S.substr(I, 2) == "0x" || S.substr(I, 2) == "0X") {
+    Base = 16;
+    I += 2;
+  }
+  if (I == S.size()) return std::nullopt;
+  const uint64_t TypeBits = ABits == 64 ? ~uint64_t{0} : (uint64_t{1} << ABits) - 1;
+  // Hexadecimal digits may fill every bit; a decimal magnitude goes up to the largest value of
+  // the type, or one more for a negative number.
+  const uint64_t Limit = Base == 16 ? TypeBits : (TypeBits >> 1) + (Negative ? 1 : 0);
+  uint64_t Magnitude = 0;
+  for (; I < S.size(); ++I) {
+    const int32_t Digit = DigitValue(S[I], Base);
+    if (Digit < 0 || Magnitude > (Limit - static_cast<uint64_t>(Digit)) / Base) return std::nullopt;
+    Magnitude = Magnitude * Base + static_cast<uint64_t>(Digit);
+  }
+  return (Negative ? 0 - Magnitude : Magnitude) & TypeBits;
+}
+
+[[noreturn]] void RaiseNotConvertible(std::string_view S, const char* AKind) {
+  throw EConvertError("'" + std::string(S) + "' is not a valid " + AKind + " value");
+}
+
+Utf8String HexText(uint64_t ABits, int32_t ADigits) {
+  char Buffer[16];
+  const auto [End, Error] = std::to_chars(std::begin(Buffer), std::end(Buffer), ABits, 16);
+  Utf8String Digits(Buffer, End);
+  for (char& C : Digits)
+    if (C >= 'a' && C <= 'f') C = static_cast<char>(C - 'a' + 'A');
+  const auto Width = static_cast<size_t>(std::max(ADigits, 0));
+  if (Digits.size() < Width) Digits.insert(0, Width - Digits.size(), '0');
+  return "$" + Digits;
+}
+
 }  // namespace
+
+bool xmlTryStrToInt(std::string_view S, int32_t& AValue) {
+  const std::optional<uint64_t> Bits = ParseInteger(S, 32);
+  if (!Bits) return false;
+  AValue = static_cast<int32_t>(static_cast<uint32_t>(*Bits));
+  return true;
+}
+
+bool xmlTryStrToInt64(std::string_view S, int64_t& AValue) {
+  const std::optional<uint64_t> Bits = ParseInteger(S, 64);
+  if (!Bits) return false;
+  AValue = static_cast<int64_t>(*Bits);
+  return true;
+}
+
+int32_t xmlStrToInt(std::string_view S) {
+  int32_t Result = 0;
+  if (!xmlTryStrToInt(S, Result)) RaiseNotConvertible(S, "integer");
+  return Result;
+}
+
+int64_t xmlStrToInt64(std::string_view S) {
+  int64_t Result = 0;
+  if (!xmlTryStrToInt64(S, Result)) RaiseNotConvertible(S, "integer");
+  return Result;
+}
+
+bool xmlTryStrToBool(std::string_view S, bool& AValue) {
+  int64_t Integer = 0;
+  double Number = 0;
+  if (xmlTryStrToInt64(S, Integer)) {
+    AValue = Integer != 0;
+  } else if (xmlTryStrToFloat(S, Number)) {
+    AValue = Number != 0;
+  } else if (EqualsIgnoringCase(S, "TRUE")) {
+    AValue = true;
+  } else if (EqualsIgnoringCase(S, "FALSE")) {
+    AValue = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool xmlStrToBool(std::string_view S) {
+  bool Result = false;
+  if (!xmlTryStrToBool(S, Result)) RaiseNotConvertible(S, "boolean");
+  return Result;
+}
+
+Utf8String xmlIntToHex(int32_t AValue, int32_t ADigits) {
+  return HexText(static_cast<uint32_t>(AValue), ADigits);
+}
+
+Utf8String xmlInt64ToHex(int64_t AValue, int32_t ADigits) {
+  return HexText(static_cast<uint64_t>(AValue), ADigits);
+}
 
 Utf8String xmlBoolToString(bool AValue) {
   return Utf8String(cBoolStrings[AValue ? 1 : 0]);
@@ -177,8 +290,7 @@ bool xmlTryStrToFloat(std::string_view S, double& AValue, const TFormatSettings&
 
 double xmlStrToFloat(std::string_view S, const TFormatSettings& ASettings) {
   double Result = 0;
-  if (!xmlTryStrToFloat(S, Result, ASettings))
-    throw EConvertError("'" + std::string(S) + "' is not a valid floating point value");
+  if (!xmlTryStrToFloat(S, Result, ASettings)) RaiseNotConvertible(S, "floating point");
   return Result;
 }
 

@@ -24,6 +24,8 @@ inline constexpr int64_t cPowersOfTen[10] = {1,      10,      100,      1000,   
 // The Base64 alphabet followed by the pad character.
 inline constexpr std::string_view cBase64Chars =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+// Base64 text broken into lines has this many characters to a line.
+inline constexpr int32_t cBase64LineLength = 76;
 // Tab, LF, CR and space: the characters that may break up Base64 and hexadecimal text.
 inline constexpr std::string_view cControlChars = "\t\n\r ";
 
@@ -57,6 +59,28 @@ Utf8String xmlBoolToString(bool AValue);
 // Decimal digits, "-" before a negative number, no padding.
 Utf8String xmlIntToString(int32_t AValue);
 Utf8String xmlInt64ToString(int64_t AValue);
+
+// Reads an integer: optional leading spaces and sign, then decimal digits, or hexadecimal
+// digits (either letter case) after "$", "x" or "0x"; nothing may follow. Decimal text must lie
+// in the type's range; hexadecimal text may use every bit of the type, as the two's-complement
+// form that xmlIntToHex writes ("$FFFFFFFF" is -1 as a 32-bit number). Anything else gives
+// false and leaves AValue alone.
+bool xmlTryStrToInt(std::string_view S, int32_t& AValue);
+bool xmlTryStrToInt64(std::string_view S, int64_t& AValue);
+// As above, raising EConvertError where that gives false.
+int32_t xmlStrToInt(std::string_view S);
+int64_t xmlStrToInt64(std::string_view S);
+
+// Reads a Boolean: an integer or floating-point text as above (any number but 0 is true), or
+// "true" or "false" in any letter case. Anything else gives false and leaves AValue alone.
+bool xmlTryStrToBool(std::string_view S, bool& AValue);
+// As above, raising EConvertError where that gives false.
+bool xmlStrToBool(std::string_view S);
+
+// "$" and the upper-case hexadecimal digits of AValue, padded with zeros to at least ADigits
+// digits; a negative value as its two's complement over the type's width (-1 is "$FFFFFFFF").
+Utf8String xmlIntToHex(int32_t AValue, int32_t ADigits);
+Utf8String xmlInt64ToHex(int64_t AValue, int32_t ADigits);
 
 // Value rounded to SignificantDigits (1 to 9) significant digits, ties to even, without
 // trailing zeros after the point and without a leading zero before it (0.5 is ".5"). With
@@ -116,6 +140,11 @@ Utf8String xmlEncodeBase64Buffer(const void* Source, int32_t Count);
 // multiple of 4, "invalid character in binary stream" for a character outside the alphabet
 // (a pad "=" counts only as one of the last two).
 std::string xmlDecodeBase64(std::string_view Text);
+// The number of bytes Base64 text without control characters stands for: 3 for each group of
+// 4 characters, less one for each final "=" (at most two). Raises EFileFormatError "error while
+// calculating streamlength" when the length is not a multiple of 4. The characters themselves
+// are not checked.
+int32_t xmlBase64DecodedLength(std::string_view T);
 // Decodes the first Count bytes of Base64 text (no control characters in it) into
 // Destination. Raises EFileFormatError "missing data in binary stream" when the text holds
 // fewer, and "invalid character in binary stream" for a character outside the alphabet in the

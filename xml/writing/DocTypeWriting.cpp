@@ -32,12 +32,16 @@ void TDocType::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
 
 void TDtdElement::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   W.AddLayout("<!");
+  // The items of an entity's body are words and literals, which need a blank between them.
+  bool Spaced = false;
   switch (ElementType()) {
     case xeDtdAttList:
       W.AddLayout("ATTLIST ");
       break;
     case xeDtdEntity:
       W.AddLayout("ENTITY ");
+      if (static_cast<const TDtdEntity*>(this)->IsParameterEntity()) W.AddLayout("% ");
+      Spaced = true;
       break;
     case xeDtdNotation:
       W.AddLayout("NOTATION ");
@@ -48,7 +52,11 @@ void TDtdElement::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   W.AddName(W.Symbol(FNameID));
   W.AddLayout(' ');
   // The body, as WriteContent writes it.
-  for (const TXmlNode* Child : FNodes) W.WriteNode(*Child, Child->TreeDepth());
+  for (int32_t I = 0; I < FNodes.Count(); ++I) {
+    if (Spaced && I > 0) W.AddLayout(' ');
+    const TXmlNode* Child = FNodes.Items(I);
+    W.WriteNode(*Child, Child->TreeDepth());
+  }
   W.AddLayout('>');
   W.AddEndOfLine();
   W.Progress(*this);
