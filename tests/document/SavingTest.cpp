@@ -134,7 +134,7 @@ TEST(Saving, CodePageSubstitutionIsReportedOncePerNameOrValue) {
 
 TEST(Saving, BrokenUtf8AtTheEndOfAValueDoesNotSwallowTheMarkupAfterIt) {
   // A value set from arbitrary bytes may end in half a character. Converted to UTF-16 the broken
-  // bytes are dropped, and the quote and tags after them must survive.
+  // bytes become U+FFFD, and the quote and tags after them must survive.
   auto Doc = TXmlDocument::Create();
   Doc->SetExternalEncoding(seUTF16LE);
   Doc->Root()->SetName("r");
@@ -144,7 +144,8 @@ TEST(Saving, BrokenUtf8AtTheEndOfAValueDoesNotSwallowTheMarkupAfterIt) {
   EXPECT_EQ(
       Saved,
       "\xFF\xFE" +
-          Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<r a=\"x\">y</r>", false));
+          Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<r a=\"x\uFFFD\">y\uFFFD</r>",
+                     false));
 }
 
 TEST(Saving, InfoMessageNamesTheDeclaredEncoding) {

@@ -135,5 +135,58 @@ TEST(EncodingSettlement, TheStartOfTheDocumentFixesTheEncodingTheDeclarationConf
   }
 }
 
+TEST(EncodingSettlement, CodePagesOfEveryWidthLoadAndSaveBackToTheirBytes) {
+  const std::string Decl = "<?xml version=\"1.0\" encoding=";
+  struct TCase {
+    const char* Charset;
+    std::string Body;  // after the declaration
+    std::string RootText;
+  };
+  const TCase Cases[] = {
+      {"shift_jis", "<a b=\"\x83\x65\">\x93\xFA\x96\x7B</a>", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"gb2312", "<a>\xD6\xD0\xCE\xC4</a>", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"big5", "<a>\xA4\xA4\xA4\xE5</a>", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"euc-kr", "<a>\xC7\xD1\xB1\xDB</a>", "\xED\x95\x9C\xEA\xB8\x80"},
+      {"GB18030", "<a>\x81\x30\x8A\x32\x94\x39\xFC\x36</a>", "\xC3\xA5\xF0\x9F\x98\x80"},
+      // Bytes the page leaves undefined come back as they were.
+      {"windows-1252", "<a>\x81\x8D\x8F\x90\x9D\xE9</a>",
+       "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xC3\xA9"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Charset);
+    const std::string Input = Decl + "\"" + Case.Charset + "\"?>\r\n" + Case.Body;
+    TParsedDocument Parsed(Input);
+    TXmlDocument& Doc = *Parsed.Doc;
+    ASSERT_NE(Doc.Root(), nullptr) << testing::PrintToString(Parsed.AllMessages);
+    EXPECT_EQ(Doc.Root()->Value(), Case.RootText);
+    for (const TLoggedMessage& M : Parsed.Logged) EXPECT_LT(M.Style, wsWarn) << M.Line();
+    EXPECT_EQ(Saved(Doc), Input);
+  }
+}
+
+TEST(EncodingSettlement, WhatCannotBeReadIsReportedNotGuessedAt) {
+  // A page with shift states is refused: its state would have to survive every chunk border.
+  TParsedDocument Stateful("<?xml version=\"1.0\" encoding=\"iso-2022-jp\"?><a>x</a>");
+  std::vector<std::string> Failures;
+  for (const TLoggedMessage& M : Stateful.Logged)
+    if (M.Style == wsFail) Failures.push_back(M.Line());
+  EXPECT_EQ(Failures, std::vector<std::string>{"fail: unsupported encoding (iso-2022-jp)"});
+  EXPECT_EQ(Stateful.Doc->Root(), nullptr);
+
+  // Malformed UTF-8 is reported with its line and replaced; a lead byte before "/" keeps the
+  // "/", also through a UTF-16 save and a reload.
+  TParsedDocument Broken("<?xml version=\"1.0\"?><a>\n\x9F\xBF<b>\xC3</b></a>");
+  std::vector<std::string> Warnings;
+  for (const TLoggedMessage& M : Broken.Logged)
+    if (M.Style >= wsWarn) Warnings.push_back(M.Line());
+  EXPECT_EQ(Warnings, std::vector<std::string>{
+                          "warn: invalid utf-8 at line 2: 3 byte sequences replaced by U+FFFD"});
+  Broken.Doc->SetExternalEncoding(seUTF16LE);
+  TParsedDocument Reloaded(Saved(*Broken.Doc));
+  ASSERT_NE(Reloaded.Doc->Root(), nullptr);
+  EXPECT_EQ(DumpTree(*Reloaded.Doc), DumpTree(*Broken.Doc));
+  EXPECT_EQ(Reloaded.Doc->Root()->Nodes(1)->Value(), "\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace xml::test

@@ -298,6 +298,9 @@ class TXmlDocument : public TNodeContext {
   // Writes the markup of all root nodes as UTF-8 to ASink, with a progress report before and
   // after.
   void WriteRootNodes(TByteSink& ASink);
+  // The byte-order mark the file form starts with (UTF-16 files have one, UTF-8 files none);
+  // false, after a report at wsFail, when ExternalEncoding with its code page cannot be written.
+  bool FileFormBomOrReport(TBomInfo& ABom);
 
   TNodeList FRootNodes;
   std::unique_ptr<TSymbolTable> FSymbolTable;

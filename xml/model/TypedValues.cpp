@@ -325,7 +325,10 @@ void TXmlNode::BufferWrite(const void* Buffer, int32_t Count) {
     SetValue(Text);
     return;
   }
-  SetValue(xmlAddControlChars(Text, "\n" + GetIndent(), cBase64LineLength));
+  // Built in two steps: GCC 12 at -O3 reports a false overlap (-Wrestrict) on "literal" + string.
+  Utf8String LineBreak = "\n";
+  LineBreak += GetIndent();
+  SetValue(xmlAddControlChars(Text, LineBreak, cBase64LineLength));
 }
 
 std::string TXmlNode::BinaryString() const {

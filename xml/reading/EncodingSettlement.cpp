@@ -49,6 +49,9 @@ void SettleDeclaredEncoding(TXmlParser& P, TNodeContext& AContext, const Utf8Str
   AContext.DoDebugOut(
       &AContext, wsInfo,
       FormatMessage("declaration with encoding \"%s\" and codepage %d", ACharset, P.CodePage()));
+  // The text after the declaration stays unread, as for an encoding refused at the start.
+  if (!xmlCodecFor(P.Encoding(), P.CodePage()))
+    AContext.DoDebugOut(&AContext, wsFail, FormatMessage("unsupported encoding (%s)", ACharset));
   if (Fixed != seAnsi && !NameFits(Fixed, ACharset))
     AContext.DoDebugOut(&AContext, wsWarn,
                         FormatMessage("encoding \"%s\" of the declaration contradicts the "

@@ -92,7 +92,8 @@ struct TCodec {
 };
 
 extern const TCodec cUtf8Codec;
-extern const TCodec cCodepageCodec;  // single-byte code pages through the platform
+extern const TCodec cCodepageCodec;   // single-byte code pages through the platform
+extern const TCodec cMultiByteCodec;  // code pages of more bytes per character, likewise
 extern const TCodec cUtf16BECodec;
 extern const TCodec cUtf16LECodec;
 
@@ -166,6 +167,9 @@ Utf8String xmlEncodingName(TStringEncoding AEncoding, int32_t ACodepage);
 
 // The codec that reads and writes AEncoding with ACodepage; nil when there is none. seAnsi with
 // code page 0 or 65001 is UTF-8: a declaration that names no code page the table knows reads so.
+// A code page of more than one byte per character has a codec only where the platform converts
+// it, and one with shift states (the ISO-2022 forms, HZ, UTF-7, ISCII) none: its state would
+// have to survive from piece to piece.
 const TCodec* xmlCodecFor(TStringEncoding AEncoding, int32_t ACodepage);
 
 // The encoding whose row carries ACodepage, seAnsi when none does (a plain code page).

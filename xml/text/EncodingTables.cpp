@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "xml/text/CodepageTable.h"
 #include "xml/text/Encodings.h"
 
 namespace xml {
@@ -168,6 +169,21 @@ constexpr TCodepageInfo kMoreCharsetNames[] = {
     {"UTF-16BE", 1201},
 };
 
+// The pages of the charset table with more than one byte per character. Read byte by byte, they
+// would turn into garbage; where the platform does not convert them they are refused.
+bool IsMultiByteCodepage(int32_t ACodepage) {
+  static constexpr int32_t kPages[] = {932,   936,   949,   950,   1361,  10001, 10002, 10003,
+                                       10008, 20000, 20001, 20002, 20003, 20004, 20005, 20932,
+                                       20936, 20949, 51932, 51936, 51949, 54936};
+  return std::find(std::begin(kPages), std::end(kPages), ACodepage) != std::end(kPages);
+}
+
+// Pages whose bytes mean different characters after a switching sequence.
+bool HasShiftStates(int32_t ACodepage) {
+  return (ACodepage >= 50220 && ACodepage <= 50229) || ACodepage == 52936 || ACodepage == 65000 ||
+         (ACodepage >= 57002 && ACodepage <= 57011);
+}
+
 constexpr char AsciiUpper(char C) {
   return (C >= 'a' && C <= 'z') ? char(C - ('a' - 'A')) : C;
 }
@@ -225,6 +241,11 @@ Utf8String xmlEncodingName(TStringEncoding AEncoding, int32_t ACodepage) {
 
 const TCodec* xmlCodecFor(TStringEncoding AEncoding, int32_t ACodepage) {
   if (AEncoding == seAnsi && (ACodepage == 0 || ACodepage == 65001)) return &cUtf8Codec;
+  if (AEncoding == seAnsi) {
+    if (HasShiftStates(ACodepage)) return nullptr;
+    if (detail::CodepageTable(ACodepage).MultiByte) return &cMultiByteCodec;
+    if (IsMultiByteCodepage(ACodepage)) return nullptr;  // the platform does not convert it
+  }
   const TEncodingInfo* Row = xmlFindEncoding(AEncoding);
   return Row ? Row->Codec : nullptr;
 }
