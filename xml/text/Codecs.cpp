@@ -30,13 +30,7 @@ TDecodeResult DecodeUtf8(const char* Raw, size_t Count, char* Dest, int32_t /*Co
   size_t I = 0;
   while (I < Count) {
     if (!LastWasCR) {
-      while (Count - I >= 8) {
-        const uint64_t Word = LoadWord(Src + I);
-        if (!AllAsciiBytes(Word) || AnyByteEquals(Word, '\r')) break;
-        std::memcpy(Out, Src + I, 8);
-        Out += 8;
-        I += 8;
-      }
+      I = CopyPlainAsciiWords(Src, I, Count, Out);
       if (I == Count) break;
     }
     if (Src[I] < 0x80) {

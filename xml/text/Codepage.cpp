@@ -21,13 +21,7 @@ size_t CodepageToUtf8(const char* Source, char* Dest, int32_t Codepage, bool& La
   size_t I = 0;
   while (I < Count) {
     if (!LastWasCR) {
-      while (Count - I >= 8) {
-        const uint64_t Word = LoadWord(Src + I);
-        if (!AllAsciiBytes(Word) || AnyByteEquals(Word, '\r')) break;
-        std::memcpy(Dest, Src + I, 8);
-        Dest += 8;
-        I += 8;
-      }
+      I = CopyPlainAsciiWords(Src, I, Count, Dest);
       if (I == Count) break;
     }
     const uint8_t Byte = Src[I++];
