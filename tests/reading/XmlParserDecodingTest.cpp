@@ -304,7 +304,7 @@ TEST(XmlParserDecoding, MultiByteCodePagesDecodeAcrossChunkBorders) {
       // Katakana TE in an attribute, "Nihon" in text, and a lead byte whose trail is a blank.
       {"shift_jis", 932, "<r a='\x83\x65'>\x93\xFA\x96\x7B\r\n\x81 </r>",
        "<r a='\xE3\x83\x86'>\xE6\x97\xA5\xE6\x9C\xAC\n\xEF\xBF\xBD </r>"},
-      {"euc-kr", 51949, "<r>\xC7\xD1\xB1\xDB</r>", "<r>\xED\x95\x9C\xEA\xB8\x80</r>"},
+      {"ks_c_5601-1987", 949, "<r>\xC7\xD1\xB1\xDB</r>", "<r>\xED\x95\x9C\xEA\xB8\x80</r>"},
       {"big5", 950, "<r>\xA4\xA4\xA4\xE5</r>", "<r>\xE4\xB8\xAD\xE6\x96\x87</r>"},
       // Four-byte sequences: U+00E5 and U+1F600.
       {"gb18030", 54936, "<r>\x81\x30\x8A\x32\x94\x39\xFC\x36</r>",

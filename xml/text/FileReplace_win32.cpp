@@ -53,6 +53,10 @@ void xmlReplaceFile(const Utf8String& AFileName, std::string_view AContent) {
          AFileName.find('\0') != Utf8String::npos ? ERROR_INVALID_NAME
                                                   : ERROR_NO_UNICODE_TRANSLATION);
   const std::wstring Target(Wide.begin(), Wide.end());
+  const DWORD Attributes = GetFileAttributesW(Target.c_str());
+  const bool Exists = Attributes != INVALID_FILE_ATTRIBUTES;
+  // A folder is no file to replace; the system refuses to create one by that name the same way.
+  if (Exists && (Attributes & FILE_ATTRIBUTE_DIRECTORY)) Fail(true, AFileName, ERROR_ACCESS_DENIED);
 
   std::wstring Temporary;
   const HANDLE File = CreateBeside(Target, Temporary);
@@ -66,7 +70,7 @@ void xmlReplaceFile(const Utf8String& AFileName, std::string_view AContent) {
   if (Done) {
     // ReplaceFileW keeps the original's attributes, security and identity; a missing target is
     // simply the new file moved into place.
-    if (GetFileAttributesW(Target.c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (Exists)
       Done = ReplaceFileW(Target.c_str(), Temporary.c_str(), nullptr,
                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
     else
