@@ -145,8 +145,11 @@ TEST(DateTimeText, MalformedTextRaisesOrGivesTheDefault) {
   for (const char* Text : {"", "2010", "2010-01", "201x-01-02", "2010-13-02", "2010-02-30",
                            "0000-01-01", "2010-01-02T24:00:00Z", "2010-01-02T03:xx:05Z",
                            "2010-01-02T03:60:00Z", " 2010-01-02", "2010-+1-02"}) {
-    EXPECT_TRUE(test::RaisesError([&] { xmlDateTimeFromString(Text, false); }, "EConvertError",
-                                  "'" + std::string(Text) + "' is not a valid date-time"))
+    // Appended in steps: GCC 12 at -O3 reports a false overlap (-Wrestrict) on "literal" + string.
+    std::string Expected = "'";
+    Expected.append(Text).append("' is not a valid date-time");
+    EXPECT_TRUE(
+        test::RaisesError([&] { xmlDateTimeFromString(Text, false); }, "EConvertError", Expected))
         << Text;
     EXPECT_EQ(xmlDateTimeFromStringDefault(Text, false, 12.5), 12.5) << Text;
   }
