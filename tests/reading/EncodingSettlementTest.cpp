@@ -157,6 +157,11 @@ TEST(EncodingSettlement, CodePagesOfEveryWidthLoadAndSaveBackToTheirBytes) {
     const std::string Input = Decl + "\"" + Case.Charset + "\"?>\r\n" + Case.Body;
     TParsedDocument Parsed(Input);
     TXmlDocument& Doc = *Parsed.Doc;
+    // Wine's conversion lacks gb18030 (Windows and iconv have it): the page is then refused.
+    if (!xmlCodecFor(seAnsi, 54936) && Case.Charset == std::string("GB18030")) {
+      EXPECT_EQ(Parsed.AllMessages.back(), "fail: unsupported encoding (GB18030)");
+      continue;
+    }
     ASSERT_NE(Doc.Root(), nullptr) << testing::PrintToString(Parsed.AllMessages);
     EXPECT_EQ(Doc.Root()->Value(), Case.RootText);
     for (const TLoggedMessage& M : Parsed.Logged) EXPECT_LT(M.Style, wsWarn) << M.Line();

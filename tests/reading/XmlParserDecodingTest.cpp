@@ -311,6 +311,8 @@ TEST(XmlParserDecoding, MultiByteCodePagesDecodeAcrossChunkBorders) {
        "<r>\xC3\xA5\xF0\x9F\x98\x80</r>"},
   };
   for (const TCase& C : Cases) {
+    // Wine's conversion lacks gb18030 (Windows and iconv have it): the page is then refused.
+    if (C.Codepage == 54936 && !xmlCodecFor(seAnsi, C.Codepage)) continue;
     for (const std::vector<int32_t>& Pieces : cPieceSizes) {
       SCOPED_TRACE(C.Name);
       SCOPED_TRACE(testing::PrintToString(Pieces));
