@@ -124,7 +124,8 @@ TEST(Saving, CodePageSubstitutionIsReportedOncePerNameOrValue) {
   Doc->Root()->AttributeAdd("a", "\xCE\xA9\xCE\xA9");
   Doc->Root()->SetValue("\xCE\xA9 \xC3\xA9");
   Messages.clear();
-  EXPECT_EQ(SavedBytes(*Doc), "<?xml encoding=\"windows-1252\"?>\r\n<? a=\"??\">? \xE9</?>");
+  EXPECT_EQ(SavedBytes(*Doc),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<? a=\"??\">? \xE9</?>");
   std::vector<std::string> Warnings;
   for (const TLoggedMessage& Message : Messages)
     if (Message.Style == wsWarn) Warnings.push_back(Message.Text);
@@ -133,15 +134,18 @@ TEST(Saving, CodePageSubstitutionIsReportedOncePerNameOrValue) {
 
 TEST(Saving, BrokenUtf8AtTheEndOfAValueDoesNotSwallowTheMarkupAfterIt) {
   // A value set from arbitrary bytes may end in half a character. Converted to UTF-16 the broken
-  // bytes are dropped, and the quote and tags after them must survive.
+  // bytes become U+FFFD, and the quote and tags after them must survive.
   auto Doc = TXmlDocument::Create();
   Doc->SetExternalEncoding(seUTF16LE);
   Doc->Root()->SetName("r");
   Doc->Root()->AttributeAdd("a", "x\xC3");
   Doc->Root()->SetValue("y\xE2\x82");
   const std::string Saved = SavedBytes(*Doc);
-  EXPECT_EQ(Saved,
-            "\xFF\xFE" + Utf16Bytes(u"<?xml encoding=\"utf-16\"?>\r\n<r a=\"x\">y</r>", false));
+  EXPECT_EQ(
+      Saved,
+      "\xFF\xFE" +
+          Utf16Bytes(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<r a=\"x\uFFFD\">y\uFFFD</r>",
+                     false));
 }
 
 TEST(Saving, InfoMessageNamesTheDeclaredEncoding) {

@@ -95,7 +95,9 @@ TEST(XmlDocument, DeclarationStyleSheetAndCommentAreCreatedWhereExpected) {
   auto Doc = TXmlDocument::Create();
   TDeclaration* Declaration = Doc->EnsureDeclaration();
   EXPECT_EQ(Doc->RootNodes().Items(0), Declaration);
-  EXPECT_EQ(Declaration->NodeCount(), 0);  // neither version nor encoding yet
+  // Other parsers refuse a declaration without a version: a created one states "1.0".
+  EXPECT_EQ(Declaration->AttributeCount(), 1);
+  EXPECT_EQ(Declaration->Version(), "1.0");
   EXPECT_EQ(Doc->EnsureDeclaration(), Declaration);
   TStyleSheet* Sheet = Doc->StyleSheet();
   EXPECT_EQ(Doc->RootNodes().Items(1), Sheet);
@@ -144,7 +146,12 @@ TEST(XmlDocument, ExternalEncodingWritesItsNameIntoTheDeclaration) {
     EXPECT_EQ(Doc->ExternalCodepage(), C.Codepage);
     ASSERT_NE(Doc->Declaration(), nullptr);
     EXPECT_EQ(Doc->Declaration()->Encoding(), C.Charset);
-    EXPECT_EQ(Doc->Declaration()->Version(), "");
+    // The declaration created for the encoding states its version first, as other parsers
+    // require.
+    EXPECT_EQ(Doc->Declaration()->Version(), "1.0");
+    const std::string Expected =
+        "<?xml version=\"1.0\" encoding=\"" + std::string(C.Charset) + "\"?>";
+    EXPECT_EQ(Doc->WriteToLocalString().substr(0, Expected.size()), Expected);
   }
 }
 
@@ -199,7 +206,10 @@ TEST(XmlDocument, CharsetSetsDeclarationAndEncoding) {
     int32_t Codepage;
     TStringEncoding Encoding;
   };
+  // "UTF-16LE" and "UTF-16BE" (any letter case) are the names most programs write.
   const TCase Cases[] = {{"UTF-16", 1200, seUTF16LE},
+                         {"UTF-16LE", 1200, seUTF16LE},
+                         {"utf-16be", 1201, seUTF16BE},
                          {"windows-1252", 1252, seAnsi},
                          {"unknown-charset", 65001, seUTF8}};
   for (const TCase& C : Cases) {

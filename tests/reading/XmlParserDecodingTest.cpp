@@ -272,5 +272,71 @@ TEST(XmlParserDecoding, BinarySignatureNeedsFiveBytes) {
   EXPECT_TRUE(TParserFixture("$BXM\x01\x02", {1}).Parser.IsBinaryXml());
 }
 
+TEST(XmlParserDecoding, IllFormedUtf8BecomesReplacementCharactersAndIsReported) {
+  // A stray continuation byte pair (no U+07FF), a lead byte before "/" (which survives), and a
+  // well-formed euro sign that the chunk borders may cut.
+  const std::string Input = "<r>\r\n\x9F\xBF\xC3/\xE2\x82\xAC</r>";
+  const std::string Expected = "<r>\n\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD/\xE2\x82\xAC</r>";
+  for (const std::vector<int32_t>& Pieces : cPieceSizes) {
+    SCOPED_TRACE(testing::PrintToString(Pieces));
+    TParserFixture F(Input, Pieces);
+    EXPECT_EQ(F.ReadRest(), Expected);
+    ASSERT_FALSE(F.Log.Messages.empty());
+    for (const TLoggedMessage& M : F.Log.Messages)
+      EXPECT_TRUE(M.Line().starts_with("warn: invalid utf-8 at line 2: ")) << M.Line();
+  }
+  TParserFixture Whole(Input);
+  Whole.ReadRest();
+  ASSERT_EQ(Whole.Log.Messages.size(), 1u);
+  EXPECT_EQ(Whole.Log.Messages[0].Line(),
+            "warn: invalid utf-8 at line 2: 3 byte sequences replaced by U+FFFD");
+  // Well-formed text says nothing.
+  TParserFixture Clean("<r>\xC3\xA9\xF0\x9F\x98\x80</r>", {1});
+  Clean.ReadRest();
+  EXPECT_TRUE(Clean.Log.Messages.empty());
+}
+
+TEST(XmlParserDecoding, MultiByteCodePagesDecodeAcrossChunkBorders) {
+  struct TCase {
+    const char* Name;
+    int32_t Codepage;
+    std::string Input;
+    std::string Expected;
+  };
+  const TCase Cases[] = {
+      // Katakana TE in an attribute, "Nihon" in text, and a lead byte whose trail is a blank.
+      {"shift_jis", 932, "<r a='\x83\x65'>\x93\xFA\x96\x7B\r\n\x81 </r>",
+       "<r a='\xE3\x83\x86'>\xE6\x97\xA5\xE6\x9C\xAC\n\xEF\xBF\xBD </r>"},
+      {"ks_c_5601-1987", 949, "<r>\xC7\xD1\xB1\xDB</r>", "<r>\xED\x95\x9C\xEA\xB8\x80</r>"},
+      {"big5", 950, "<r>\xA4\xA4\xA4\xE5</r>", "<r>\xE4\xB8\xAD\xE6\x96\x87</r>"},
+      // Four-byte sequences: U+00E5 and U+1F600.
+      {"gb18030", 54936, "<r>\x81\x30\x8A\x32\x94\x39\xFC\x36</r>",
+       "<r>\xC3\xA5\xF0\x9F\x98\x80</r>"},
+  };
+  for (const TCase& C : Cases) {
+    // Wine's conversion lacks gb18030 (Windows and iconv have it): the page is then refused.
+    if (C.Codepage == 54936 && !xmlCodecFor(seAnsi, C.Codepage)) continue;
+    for (const std::vector<int32_t>& Pieces : cPieceSizes) {
+      SCOPED_TRACE(C.Name);
+      SCOPED_TRACE(testing::PrintToString(Pieces));
+      TParserFixture F(C.Input, Pieces);
+      F.Parser.SetEncoding(seAnsi);
+      F.Parser.SetCodePage(C.Codepage);
+      EXPECT_EQ(F.ReadRest(), C.Expected);
+    }
+  }
+}
+
+TEST(XmlParserDecoding, BytesACodePageLeavesUndefinedReadAsCharactersOfTheirOwn) {
+  // windows-1252 defines neither 81, 8D, 8F, 90 nor 9D; each reads as the C1 control of its
+  // number, which writes back as the byte.
+  TParserFixture F("<r>\x81\x8D\x8F\x90\x9D\x80</r>");
+  F.Parser.SetEncoding(seAnsi);
+  F.Parser.SetCodePage(1252);
+  const std::string Text = F.ReadRest();
+  EXPECT_EQ(Text, "<r>\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\xE2\x82\xAC</r>");
+  EXPECT_EQ(xmlUtf8ToCodepage(Text, 1252), "<r>\x81\x8D\x8F\x90\x9D\x80</r>");
+}
+
 }  // namespace
 }  // namespace xml

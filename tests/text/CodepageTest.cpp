@@ -93,14 +93,11 @@ TEST(CodepageToUtf8, NormalisesLineEndsAroundHighBytes) {
 }
 
 TEST(CodepageToUtf8, UnconvertibleBytesBecomeReplacementCharacters) {
-  // The page defines 0x80 but not 0x81; an unknown page defines no high byte at all.
-#ifdef _WIN32
-  // Windows' own conversion (no flags) answers for the bytes a page leaves undefined: 0x81 of
-  // page 1253 is the control character U+0081 there.
+  // The page defines 0x80 but not 0x81, which reads as the control character U+0081 on every
+  // platform (as Windows reads it) and so writes back as itself; an unknown page defines no
+  // high byte at all.
   EXPECT_EQ(xmlCodepageToUtf8("\x80\x81", 1253), "\xE2\x82\xAC\xC2\x81");
-#else
-  EXPECT_EQ(xmlCodepageToUtf8("\x80\x81", 1253), "\xE2\x82\xAC\xEF\xBF\xBD");
-#endif
+  EXPECT_EQ(xmlUtf8ToCodepage("\xE2\x82\xAC\xC2\x81", 1253), "\x80\x81");
   EXPECT_EQ(xmlCodepageToUtf8("a\xE9z", 12345), "a\xEF\xBF\xBDz");
   EXPECT_EQ(xmlCodepageToUtf8("a\xE9z", -7), "a\xEF\xBF\xBDz");
   EXPECT_EQ(xmlCodepageToUtf8("a\xE9z", 1200), "a\xEF\xBF\xBDz");
@@ -130,8 +127,8 @@ TEST(Utf8ToCodepage, ReplacesWhatThePageCannotHold) {
       {"\xF0\x9F\x98\x80!", 1252, "?!", true},         // beyond the BMP: one '?' per character
       {"\xED\xA0\xBD\xED\xB8\x80", 1252, "??", true},  // the same, in the old two-part form
       {"\xC3(", 1252, "?(", true},                     // broken sequence: the '(' survives
-      {"\xC0\xBC", 1252, "?", true},                   // overlong '<' is no '<'
-      {"\x80\xE2\x82", 1252, "???", true},
+      {"\xC0\xBC", 1252, "??", true},                  // overlong '<' is no '<'
+      {"\x80\xE2\x82", 1252, "??", true},              // a stray byte, then a cut sequence
       {"\xEF\xBF\xBD", 1252, "?", true},
       {"\xC3\xA9", 12345, "?", true},  // unknown page
       {"\xE2\x82\xAC", 28591, "?", true},
@@ -154,9 +151,9 @@ TEST(Utf8ToCodepage, NeverReadsPastTheCount) {
   std::copy(Source.begin(), Source.end(), Exact.get());
   char Out[4];
   bool DefaultUsed = false;
-  // The euro sign is cut after two bytes: each byte becomes a default character.
-  ASSERT_EQ(xmlUtf8ToCodepageBuffer(Exact.get(), Out, 1252, DefaultUsed, 3), 3);
-  EXPECT_EQ(std::string(Out, 3), "a??");
+  // The euro sign is cut after two bytes: they become one default character.
+  ASSERT_EQ(xmlUtf8ToCodepageBuffer(Exact.get(), Out, 1252, DefaultUsed, 3), 2);
+  EXPECT_EQ(std::string(Out, 2), "a?");
   EXPECT_TRUE(DefaultUsed);
   EXPECT_EQ(xmlUtf8ToCodepageBuffer(Exact.get(), Out, 1252, DefaultUsed, 0), 0);
   EXPECT_FALSE(DefaultUsed);

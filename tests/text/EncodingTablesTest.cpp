@@ -21,6 +21,10 @@ TEST(CharsetToCodepage, FindsTheFirstRowIgnoringCase) {
       {"BCON V4", 709},
       {"x-iscii-pa", 57011},
       {"unicodeFFFE", 1201},
+      // Not in the table but common in declarations: the byte orders of UTF-16.
+      {"UTF-16LE", 1200},
+      {"utf-16be", 1201},
+      {"Utf-16Be", 1201},
       {"utf-16 ", -1},  // no trimming
       {"utf", -1},
       {"no-such-charset", -1},
@@ -37,7 +41,8 @@ TEST(CharsetToStringEncoding, MapsTheUnicodePagesAndDefaultsToUtf8) {
       {"utf-16", seUTF16LE},       {"UTF-16", seUTF16LE}, {"uTf-16", seUTF16LE},
       {"unicodeFFFE", seUTF16BE},  {"utf-8", seUTF8},     {"windows-1252", seAnsi},
       {"iso-8859-1", seAnsi},      {"utf-32", seAnsi},    {"utf-32BE", seAnsi},
-      {"no-such-charset", seUTF8}, {"", seUTF8},
+      {"no-such-charset", seUTF8}, {"", seUTF8},          {"UTF-16LE", seUTF16LE},
+      {"utf-16be", seUTF16BE},
   };
   for (const auto& [Name, Encoding] : Cases)
     EXPECT_EQ(xmlCharsetToStringEncoding(Name), Encoding) << Name;

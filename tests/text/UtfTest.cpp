@@ -92,32 +92,38 @@ struct TUtf8Case {
   std::u16string Expected;
 };
 
-TEST(Utf8ToUtf16, DecodesAndDropsIllFormedSequences) {
+TEST(Utf8ToUtf16, DecodesAndReplacesIllFormedSequences) {
+  // Each maximal subpart of an ill-formed sequence (a stray byte, or a start up to the byte
+  // that breaks it) becomes one U+FFFD; the breaking byte is read again on its own.
   const std::vector<TUtf8Case> Cases = {
       {"\xC3\xA9", u"\u00E9"},
       {"\xE2\x82\xAC", u"\u20AC"},
       {"a\r\nb", u"a\r\nb"},  // no line-end handling in this direction
       {"abcdefghijklmnop\xC3\xA9q", u"abcdefghijklmnop\u00E9q"},
-      {"\xC3\x28", u""},  // the byte that breaks the sequence goes with it
-      {"\xC3\x28z", u"z"},
-      {"\xC3", u""},  // cut off by the end
-      {"a\xE2\x82", u"a"},
+      {"\xC3\x28", u"\uFFFD("},
+      {"\xC3\x28z", u"\uFFFD(z"},
+      {"\xC3", u"\uFFFD"},  // cut off by the end
+      {"a\xE2\x82", u"a\uFFFD"},
       {"\xE2\x28"
        "AB",
-       u"AB"},
+       u"\uFFFD(AB"},
       // Overlong forms would smuggle ASCII (here '<' and NUL) past checks made on UTF-8 text.
       {"\xC0\xBC"
        "a",
-       u"a"},
-      {"\xC1\xBF", u""},
-      {"\xC0\x80", u""},
-      {"\xE0\x80\xBC", u""},
-      {"\xE0\x9F\xBF", u""},
-      {"\x80\xBC", u""},
-      {"\xA0\x80\xBC", u""},
-      {"\xF0\x80\x80\xBC", u""},
-      // Stray continuation bytes read as leads, as they always have been.
-      {"\x85\x80", u"\u0140"},
+       u"\uFFFD\uFFFDa"},
+      {"\xC1\xBF", u"\uFFFD\uFFFD"},
+      {"\xC0\x80", u"\uFFFD\uFFFD"},
+      {"\xE0\x80\xBC", u"\uFFFD\uFFFD\uFFFD"},
+      {"\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD"},
+      {"\x80\xBC", u"\uFFFD\uFFFD"},
+      {"\xA0\x80\xBC", u"\uFFFD\uFFFD\uFFFD"},
+      {"\xF0\x80\x80\xBC", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      // Stray continuation bytes are no lead bytes: they invent no character.
+      {"\x85\x80", u"\uFFFD\uFFFD"},
+      {"\x9F\xBF", u"\uFFFD\uFFFD"},
+      {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      // A stray lead byte does not take the next character with it.
+      {"\xC3/>", u"\uFFFD/>"},
   };
   for (const TUtf8Case& Case : Cases)
     EXPECT_EQ(xmlUtf8ToUtf16(Case.Source), Case.Expected) << "source of " << Case.Source.size();
@@ -132,12 +138,12 @@ TEST(Utf8ToUtf16, FourByteSequencesBecomeSurrogatePairs) {
       // The form older writers produced, one 3-byte sequence per half, still reads back.
       {"\xED\xA0\xBD\xED\xB8\x80", u"\xD83D\xDE00"},
       {"\xED\xA0\xBD", u"\xD83D"},
-      // Beyond U+10FFFF, overlong, cut off or broken: dropped.
-      {"\xF4\x90\x80\x80", u""},
-      {"\xF7\xBF\xBF\xBF", u""},
-      {"\xF0\x8F\xBF\xBF", u""},
-      {"\xF0\x9F\x98", u""},
-      {"\xF0\x9F\x28x", u"x"},
+      // Beyond U+10FFFF, overlong, cut off or broken: replaced.
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF7\xBF\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF0\x9F\x98", u"\uFFFD"},
+      {"\xF0\x9F\x28x", u"\uFFFD(x"},
   };
   for (const TUtf8Case& Case : Cases)
     EXPECT_EQ(xmlUtf8ToUtf16(Case.Source), Case.Expected) << "source of " << Case.Source.size();
@@ -147,8 +153,8 @@ TEST(Utf8ToUtf16, NeverReadsPastTheCount) {
   const std::string Source = "ab\xE2\x82\xAC";
   auto Exact = ExactCopy(Source);
   char16_t Out[8];
-  ASSERT_EQ(xmlUtf8ToUtf16Buffer(Exact.get(), Out, 4), 2);  // the euro sign is cut off
-  EXPECT_EQ(std::u16string(Out, 2), u"ab");
+  ASSERT_EQ(xmlUtf8ToUtf16Buffer(Exact.get(), Out, 4), 3);  // the euro sign is cut off
+  EXPECT_EQ(std::u16string(Out, 3), u"ab\uFFFD");
   ASSERT_EQ(xmlUtf8ToUtf16Buffer(Exact.get(), Out, 5), 3);
   EXPECT_EQ(Out[2], u'\u20AC');
   EXPECT_EQ(xmlUtf8ToUtf16Buffer(Exact.get(), Out, -1), 0);

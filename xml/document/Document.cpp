@@ -115,7 +115,9 @@ TDeclaration* TXmlDocument::LeadingDeclaration() const {
 
 TDeclaration* TXmlDocument::EnsureDeclaration() {
   if (TDeclaration* Existing = LeadingDeclaration()) return Existing;
+  // Other parsers refuse a declaration without a version, so a created one states it first.
   auto Declaration = std::make_unique<TDeclaration>(this);
+  Declaration->SetVersion("1.0");
   TDeclaration* Result = Declaration.get();
   FRootNodes.Insert(0, std::move(Declaration));
   return Result;

@@ -60,7 +60,7 @@ class TXmlDocument : public TNodeContext {
   void ResetContent(bool HasDeclaration, bool HasDocType, bool HasRoot);
   // Raises EXmlError while a load runs (from one of its handlers).
   void RefuseWhileLoading() const;
-  // The declaration at position 0, inserted first when there is none.
+  // The declaration at position 0, inserted first (with version="1.0") when there is none.
   virtual TDeclaration* EnsureDeclaration();
   // The class of the root element that Clear creates.
   virtual TNodeClass RootNodeClass() const { return NodeClassOf<TElement>(); }
@@ -324,6 +324,9 @@ class TXmlDocument : public TNodeContext {
   // Writes the markup of all root nodes as UTF-8 to ASink, with a progress report before and
   // after.
   void WriteRootNodes(TByteSink& ASink);
+  // The byte-order mark the file form starts with (UTF-16 files have one, UTF-8 files none);
+  // false, after a report at wsFail, when ExternalEncoding with its code page cannot be written.
+  bool FileFormBomOrReport(TBomInfo& ABom);
 
   TNodeList FRootNodes;
   std::unique_ptr<TSymbolTable> FSymbolTable;

@@ -76,7 +76,9 @@ TXmlNode* TXmlDocument::ParseSubstituteContentFromNode(TXmlNode* ANode,
   FAbortParsing = false;
   // A fragment is UTF-8 and has no byte-order mark to look for.
   P.DecodeLatestChunk();
-  return TDocumentParser(*this).ParseFragment(P, *Parent);
+  TXmlNode* First = TDocumentParser(*this).ParseFragment(P, *Parent);
+  P.ReportReplacedBytes();
+  return First;
 }
 
 void TXmlDocument::DoDebugOut(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage) {
@@ -125,6 +127,7 @@ void TXmlDocument::LoadFromStream(TStream& AStream) {
       P.ReadBOM();
       FExternalBomInfo = P.BomInfo();  // known from here on, also when the parse fails
       TDocumentParser(*this).ParseDocument(P, FRootNodes);
+      P.ReportReplacedBytes();  // of text a parse that stopped early still read
       FSettings.ExternalEncoding = P.Encoding();
       FExternalCodePage = P.CodePage();
       FExternalBomInfo = P.BomInfo();

@@ -13,15 +13,6 @@ namespace {
 // Converted bytes reach the destination in chunks of this size.
 constexpr int32_t cWriterChunkSize = 256;
 
-// The byte-order mark the file form of AEncoding starts with (its row's mark: UTF-16 files have
-// one, UTF-8 files none); false for an encoding that cannot be written.
-bool FileFormBom(TStringEncoding AEncoding, TBomInfo& ABom) {
-  const TEncodingInfo* Row = xmlFindEncoding(AEncoding);
-  if (!Row || !Row->CanWrite()) return false;
-  ABom = Row->FileBom();
-  return true;
-}
-
 UnicodeString Utf8BytesToUnicode(TFastMemStream& S) {
   return xmlUtf8ToUtf16(
       std::string_view(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.Size())));
@@ -29,27 +20,34 @@ UnicodeString Utf8BytesToUnicode(TFastMemStream& S) {
 
 }  // namespace
 
+bool TXmlDocument::FileFormBomOrReport(TBomInfo& ABom) {
+  const TEncodingInfo* Row = xmlFindEncoding(ExternalEncoding());
+  const TCodec* Codec = xmlCodecFor(ExternalEncoding(), FExternalCodePage);
+  if (!Row || !Codec || !Codec->Encode) {
+    DoDebugOut(
+        this, wsFail,
+        "unsupported encoding (" + xmlEncodingName(ExternalEncoding(), FExternalCodePage) + ")");
+    return false;
+  }
+  ABom = Row->FileBom();
+  return true;
+}
+
 void TXmlDocument::SaveToFile(const Utf8String& AFileName) {
   TBomInfo Bom;
-  if (!FileFormBom(ExternalEncoding(), Bom)) {
-    // Checked before the file is opened: creating it would empty what was there.
-    DoDebugOut(this, wsFail, "unsupported encoding (" + xmlEncodingName(ExternalEncoding()) + ")");
-    return;
-  }
-  // The target is emptied only once the whole form exists, so that an error while nodes are
-  // written cannot leave a half-written file where a good one stood.
+  // Checked before the file is touched: an empty file must not take the place of a good one.
+  if (!FileFormBomOrReport(Bom)) return;
+  // The whole form exists before the file is touched, and it is swapped in whole: neither an
+  // error while nodes are written nor a full disk leaves a half-written file where a good one
+  // stood.
   TFastMemStream Form(64 * 1024);
   SaveToStream(Form);
-  TFileStream File(AFileName, fmCreate);
-  Form.SaveToStream(File);
+  Form.SaveToFile(AFileName);
 }
 
 void TXmlDocument::SaveToStream(TStream& Stream) {
   TBomInfo Bom;
-  if (!FileFormBom(ExternalEncoding(), Bom)) {
-    DoDebugOut(this, wsFail, "unsupported encoding (" + xmlEncodingName(ExternalEncoding()) + ")");
-    return;
-  }
+  if (!FileFormBomOrReport(Bom)) return;
   TXmlWriter Writer(this, Stream, cWriterChunkSize);
   FExternalBomInfo = Bom;
   if (Bom.HasBOM) {

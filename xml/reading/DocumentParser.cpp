@@ -8,6 +8,7 @@
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/TreeWatch.h"
+#include "xml/reading/EncodingSettlement.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
 #include "xml/reading/SingleTagNames.h"
@@ -94,6 +95,8 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
   // markup, and neither can a second element.
   bool HasRoot = false;
   TParseRemovals Removals(FContext, SingleTags.get());
+  // Only a declaration that is the very first thing may name the encoding.
+  bool AtStart = true;
   for (;;) {
     const Utf8String Text = P.ReadStringUntilChar('<');
     const Utf8String Kept = Settings.XmlFormat == xfPreserve ? Text : xmlTrim(Text);
@@ -123,6 +126,9 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
     }
     P.MoveBack();
     P.NextChar();  // the "<" that ended the text
+    const int64_t MarkupPosition = P.Position() - 1;
+    const bool FirstMarkup = AtStart && Text.empty();
+    AtStart = false;
 
     TElementType Kind = xeError;
     const TNodeClass Class = ClassOfTopLevelMarkup(P, Kind);
@@ -148,15 +154,9 @@ void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
       HasRoot = true;
     }
 
-    if (Node->ElementType() == xeDeclaration) {
-      // The declaration names the encoding of the rest: the chunk being read is decoded again.
-      const Utf8String Charset = static_cast<TDeclaration*>(Node)->Encoding();
-      P.SetEncoding(xmlCharsetToStringEncoding(Charset));
-      P.SetCodePage(xmlCharsetToCodepage(Charset, 65001));
-      FContext.DoDebugOut(
-          &FContext, wsInfo,
-          FormatMessage("declaration with encoding \"%s\" and codepage %d", Charset, P.CodePage()));
-    }
+    if (Node->ElementType() == xeDeclaration)
+      detail::SettleDeclaredEncoding(P, FContext, static_cast<TDeclaration*>(Node)->Encoding(),
+                                     FirstMarkup, MarkupPosition);
     if (Node->ElementType() == xeComment && Settings.DropCommentsOnParse) {
       FContext.DoDebugOut(&FContext, wsInfo,
                           "option DropCommentsOnParse is true, deleting comment");

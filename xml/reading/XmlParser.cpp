@@ -167,11 +167,21 @@ void TXmlParser::DecodeChunk(TDecoder ADecoder) {
   }
   FRawDecodedIdx = FRawFirstIdx + Decoded.Taken;
   SetUtf8LastIdx(FUtf8FirstIdx + Decoded.Written);
+  if (Decoded.Replaced > 0) {
+    // Noted now, reported once this decoding is final: a declaration may still have the chunk
+    // decoded again in the encoding it names.
+    const size_t At = FUtf8FirstIdx + Decoded.FirstReplacement;
+    FReplaced = {Decoded.Replaced, At,
+                 FBaseLineNumber + CountLineFeeds(FUtf8Buffer.get(), At) + 1,
+                 xmlEncodingName(FEncoding, FCodePage)};
+  }
   // Decoding again may give less text than before; the position must stay inside it.
   FUtf8CurrentIdx = std::min(FUtf8CurrentIdx, FUtf8LastIdx);
 }
 
 bool TXmlParser::LoadNextChunk() {
+  // The latest chunk is decoded for good once the next one comes or the source ends.
+  ReportReplacedBytes();
   const size_t Held = FRawLastIdx - FRawDecodedIdx;
   if (FSourceDone && Held == 0) return false;
   char* Raw = FRawBuffer.get();
@@ -222,6 +232,7 @@ void TXmlParser::Flush() {
   const size_t Kept = FUtf8LastIdx - FUtf8FirstIdx;
   std::memmove(Buffer, Buffer + FUtf8FirstIdx, Kept);
   FUtf8CurrentIdx -= FUtf8FirstIdx;
+  if (FReplaced.Count > 0) FReplaced.Utf8Idx -= FUtf8FirstIdx;  // it lies in the latest chunk
   FUtf8FirstIdx = 0;
   SetUtf8LastIdx(Kept);
 }
@@ -378,7 +389,12 @@ void TXmlParser::SetCodePage(int32_t Value) {
   bool LastWasCR;
   FindRawPosition(RawIdx, Utf8Idx, LastWasCR);
   // The text before the position was read in the old decoding and stays; the rest of the chunk
-  // becomes a chunk of its own in the new one.
+  // becomes a chunk of its own in the new one, and what the old decoding replaced there counts
+  // no more.
+  if (FReplaced.Count > 0 && FReplaced.Utf8Idx < Utf8Idx)
+    ReportReplacedBytes();
+  else
+    FReplaced.Count = 0;
   FRawFirstIdx = RawIdx;
   FUtf8FirstIdx = Utf8Idx;
   FChunkStartCR = LastWasCR;
@@ -394,7 +410,8 @@ void TXmlParser::FindRawPosition(size_t& ARawIdx, size_t& AUtf8Idx, bool& ALastW
   const TCodec* Codec = FChunkDecoder.Codec;
   while (Codec && Utf8 < FUtf8CurrentIdx && Raw < FRawDecodedIdx) {
     // One character as the chunk's decoding took it (a UTF-16 pair, say, as one step).
-    const size_t Step = Codec->CharLength(Source + Raw, FRawDecodedIdx - Raw);
+    const size_t Step =
+        Codec->CharLength(Source + Raw, FRawDecodedIdx - Raw, FChunkDecoder.CodePage);
     Utf8 += Codec->Decode(Source + Raw, Step, Scratch, FChunkDecoder.CodePage, LastWasCR, false)
                 .Written;
     Raw += Step;
@@ -402,6 +419,15 @@ void TXmlParser::FindRawPosition(size_t& ARawIdx, size_t& AUtf8Idx, bool& ALastW
   ARawIdx = Raw;
   AUtf8Idx = Utf8;
   ALastWasCR = LastWasCR;
+}
+
+void TXmlParser::ReportReplacedBytes() {
+  if (FReplaced.Count == 0) return;
+  const TReplacedBytes Replaced = std::exchange(FReplaced, TReplacedBytes{});
+  Post(wsWarn, "invalid " + Replaced.Encoding + " at line " + std::to_string(Replaced.Line) +
+                   ": " + std::to_string(Replaced.Count) +
+                   (Replaced.Count == 1 ? " byte sequence" : " byte sequences") +
+                   " replaced by U+FFFD");
 }
 
 void TXmlParser::PostPrematureEnd(int64_t APosition) {

@@ -53,6 +53,11 @@ class TXmlParser : public TDebugPersistent {
   void DecodeLatestChunk();
   // Discards the decoded text of the chunks before the one holding the read position.
   void Flush();
+  // Reports (at wsWarn, with the line of the first) the bytes that were no character of the
+  // encoding and were read as U+FFFD, if the latest chunk's decoding has such bytes not yet
+  // reported. Earlier chunks are reported as the reading leaves them; a parse that ends before
+  // the source does calls this to report the last one.
+  void ReportReplacedBytes();
 
   // Decoded bytes available at the read position; loads chunks until there is at least one or
   // the source is exhausted, which sets EndOfStream.
@@ -285,6 +290,15 @@ class TXmlParser : public TDebugPersistent {
   // element of a deep document asks for the line many times; each asks only for what is new.
   mutable size_t FCountedIdx = 0;
   mutable int64_t FCountedLineFeeds = 0;
+  // Bytes of the latest chunk that its decoding replaced: how many, where the first went in
+  // FUtf8Buffer, its line (counted from 1) and the encoding, for the report.
+  struct TReplacedBytes {
+    size_t Count = 0;
+    size_t Utf8Idx = 0;
+    int64_t Line = 0;
+    Utf8String Encoding;
+  };
+  TReplacedBytes FReplaced;
   TDebugEvent FOnDebugOut;
   TSingleTagNames* FSingleTagNames = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Word-at-a-time tests that let the converters move runs of plain ASCII eight bytes (or four
 // UTF-16 units) at once instead of deciding byte by byte. Internal to the encoding routines.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,20 @@ inline bool AnyByteEquals(uint64_t W, uint8_t B) {
 }
 inline bool AllAsciiBytes(uint64_t W) {
   return (W & kByteHighBits) == 0;
+}
+
+// Copies the ASCII without CR that starts at Src + I to Dest, eight bytes at a time, as far as
+// whole words of it reach before Count; returns the index after it. Dest advances along. The
+// converters finish the rest byte by byte.
+inline size_t CopyPlainAsciiWords(const uint8_t* Src, size_t I, size_t Count, char*& Dest) {
+  while (Count - I >= 8) {
+    const uint64_t Word = LoadWord(Src + I);
+    if (!AllAsciiBytes(Word) || AnyByteEquals(Word, '\r')) break;
+    std::memcpy(Dest, Src + I, 8);
+    Dest += 8;
+    I += 8;
+  }
+  return I;
 }
 
 inline bool AnyZeroUnit(uint64_t W) {

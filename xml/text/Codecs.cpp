@@ -2,22 +2,63 @@
 // UTF-16 in either byte order.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
+#include "xml/text/AsciiScan.h"
 #include "xml/text/Encodings.h"
+#include "xml/text/Utf8Scan.h"
+#include "xml/text/Utf8Writing.h"
 
 namespace xml {
 namespace {
 
-size_t OneByte(const char* /*Raw*/, size_t /*Available*/) {
+using namespace detail;
+
+size_t OneByte(const char* /*Raw*/, size_t /*Available*/, int32_t /*Codepage*/) {
   return 1;
 }
 
 // --- UTF-8 ---
 
+// The text is checked as it is copied: what is no character becomes U+FFFD, so that the tree
+// holds only well-formed text and no later conversion has to guess.
 TDecodeResult DecodeUtf8(const char* Raw, size_t Count, char* Dest, int32_t /*Codepage*/,
-                         bool& LastWasCR, bool /*More*/) {
-  return {Count, static_cast<size_t>(
-                     xmlCopyUtf8Buffer(Raw, Dest, static_cast<int32_t>(Count), LastWasCR))};
+                         bool& LastWasCR, bool More) {
+  const auto* Src = reinterpret_cast<const uint8_t*>(Raw);
+  TDecodeResult Result{0, 0};
+  char* Out = Dest;
+  size_t I = 0;
+  while (I < Count) {
+    if (!LastWasCR) {
+      I = CopyPlainAsciiWords(Src, I, Count, Out);
+      if (I == Count) break;
+    }
+    if (Src[I] < 0x80) {
+      Out = PutAsciiNormalised(Out, Src[I++], LastWasCR);
+      continue;
+    }
+    const TUtf8Char Char = ScanUtf8(Src + I, Count - I);
+    if (Char.Kind == TUtf8Char::ucCut && More) break;  // the next piece completes it
+    LastWasCR = false;
+    if (Char.Kind == TUtf8Char::ucWellFormed) {
+      std::memcpy(Out, Src + I, Char.Length);
+      Out += Char.Length;
+    } else {
+      if (Result.Replaced++ == 0) Result.FirstReplacement = static_cast<size_t>(Out - Dest);
+      std::memcpy(Out, cReplacementUtf8, 3);
+      Out += 3;
+    }
+    I += Char.Length;
+  }
+  Result.Taken = I;
+  Result.Written = static_cast<size_t>(Out - Dest);
+  return Result;
+}
+
+// An ASCII byte, a well-formed sequence or a maximal subpart of an ill-formed one.
+size_t Utf8CharLength(const char* Raw, size_t Available, int32_t /*Codepage*/) {
+  if (Available == 0) return 0;
+  return ScanUtf8(reinterpret_cast<const uint8_t*>(Raw), Available).Length;
 }
 
 std::string_view EncodeUtf8(std::string_view Utf8, int32_t /*Codepage*/, TCodecBuffer& /*Room*/,
@@ -85,7 +126,7 @@ TDecodeResult DecodeUtf16(const char* Raw, size_t Count, char* Dest, int32_t /*C
 
 // A unit, or both halves of a pair.
 template <bool BigEndian>
-size_t Utf16CharLength(const char* Raw, size_t Available) {
+size_t Utf16CharLength(const char* Raw, size_t Available, int32_t /*Codepage*/) {
   if (Available < 2) return Available;
   if (Available >= 4 && IsHighSurrogate(UnitAt<BigEndian>(Raw)) &&
       IsLowSurrogate(UnitAt<BigEndian>(Raw + 2)))
@@ -110,9 +151,10 @@ std::string_view EncodeUtf16(std::string_view Utf8, int32_t /*Codepage*/, TCodec
 }  // namespace
 
 // The fields in TCodec's order: UnitBytes, MaxUtf8PerUnit, HeldBack, UsesCodepage, Decode,
-// CharLength, Encode, Substitutes. UTF-16 holds back a unit cut by the piece's end and the first
-// half of a pair before it.
-constexpr TCodec cUtf8Codec = {1, 1, 0, false, DecodeUtf8, OneByte, EncodeUtf8, false};
+// CharLength, Encode, Substitutes. UTF-8 holds back a sequence cut by the piece's end (a lone
+// byte that is no character grows to U+FFFD); UTF-16 holds back a unit cut by the piece's end
+// and the first half of a pair before it.
+constexpr TCodec cUtf8Codec = {1, 3, 3, false, DecodeUtf8, Utf8CharLength, EncodeUtf8, false};
 constexpr TCodec cCodepageCodec = {1, 3, 0, true, DecodeCodepage, OneByte, EncodeCodepage, true};
 constexpr TCodec cUtf16BECodec = {
     2, 3, 3, false, DecodeUtf16<true>, Utf16CharLength<true>, EncodeUtf16<true>, false};

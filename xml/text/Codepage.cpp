@@ -5,6 +5,7 @@
 #include "xml/text/AsciiScan.h"
 #include "xml/text/CodepageTable.h"
 #include "xml/text/Encodings.h"
+#include "xml/text/Utf8Scan.h"
 #include "xml/text/Utf8Writing.h"
 
 namespace xml {
@@ -20,13 +21,7 @@ size_t CodepageToUtf8(const char* Source, char* Dest, int32_t Codepage, bool& La
   size_t I = 0;
   while (I < Count) {
     if (!LastWasCR) {
-      while (Count - I >= 8) {
-        const uint64_t Word = LoadWord(Src + I);
-        if (!AllAsciiBytes(Word) || AnyByteEquals(Word, '\r')) break;
-        std::memcpy(Dest, Src + I, 8);
-        Dest += 8;
-        I += 8;
-      }
+      I = CopyPlainAsciiWords(Src, I, Count, Dest);
       if (I == Count) break;
     }
     const uint8_t Byte = Src[I++];
@@ -45,18 +40,6 @@ size_t CodepageToUtf8(const char* Source, char* Dest, int32_t Codepage, bool& La
     }
   }
   return static_cast<size_t>(Dest - Start);
-}
-
-// The unit a 2- or 3-byte sequence stands for, or 0 when it is overlong (0 itself is ASCII and
-// never reaches here).
-char16_t DecodeShortSequence(const uint8_t* P, int32_t Length) {
-  if (Length == 2) {
-    const char16_t Unit = static_cast<char16_t>(((P[0] & 0x1F) << 6) | (P[1] & 0x3F));
-    return Unit >= 0x80 ? Unit : 0;
-  }
-  const char16_t Unit =
-      static_cast<char16_t>(((P[0] & 0x0F) << 12) | ((P[1] & 0x3F) << 6) | (P[2] & 0x3F));
-  return Unit >= 0x800 ? Unit : 0;
 }
 
 size_t Utf8ToCodepage(const char* Source, char* Dest, int32_t Codepage, bool& DefaultUsed,
@@ -78,24 +61,21 @@ size_t Utf8ToCodepage(const char* Source, char* Dest, int32_t Codepage, bool& De
       *Dest++ = static_cast<char>(Src[I++]);
       continue;
     }
-    const size_t Left = Count - I;
-    const int32_t Length = xmlUtf8SequenceLength(Source + I, Left > 4 ? 4 : int32_t(Left));
-    // Characters beyond the Basic Multilingual Plane (4 bytes) have no place in a single-byte
-    // page; an ill-formed byte (length 1) is no character at all. Both get the default.
+    // Characters beyond the Basic Multilingual Plane have no place in a single-byte page, and
+    // an ill-formed piece is no character at all; both get the default. (A surrogate in its
+    // 3-byte form is one character that no page holds.)
+    const TUtf8Char Char = ScanUtf8(Src + I, Count - I, /*AllowSurrogates=*/true);
     uint8_t Byte = 0;
-    if (Length == 2 || Length == 3) {
-      const char16_t Unit = DecodeShortSequence(Src + I, Length);
-      if (Unit != 0) {
-        if (!Table) Table = &CodepageTable(Codepage);
-        Byte = Table->Encode[Unit];
-      }
+    if (Char.Kind == TUtf8Char::ucWellFormed && Char.Code <= 0xFFFF) {
+      if (!Table) Table = &CodepageTable(Codepage);
+      Byte = Table->Encode[Char.Code];
     }
     if (Byte == 0) {
       Byte = static_cast<uint8_t>(cDefaultChar);
       DefaultUsed = true;
     }
     *Dest++ = static_cast<char>(Byte);
-    I += static_cast<size_t>(Length);
+    I += Char.Length;
   }
   return static_cast<size_t>(Dest - Start);
 }

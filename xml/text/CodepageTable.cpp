@@ -11,6 +11,7 @@ namespace {
 constexpr char16_t kReplacement = 0xFFFD;
 
 void FillUnknown(TCodepageTable& Table) {
+  Table.MultiByte = false;
   for (int B = 0; B < 256; ++B) Table.Decode[B] = B < 0x80 ? char16_t(B) : kReplacement;
   for (uint8_t& Byte : Table.Encode) Byte = 0;
 }
@@ -24,11 +25,24 @@ const TCodepageTable& UnknownTable() {
   return *Table;
 }
 
+// A byte the page leaves undefined is kept, not lost: it reads as a character no byte of the page
+// stands for, which writes back as the byte.
+void GiveUndefinedBytesAStandIn(TCodepageTable& Table) {
+  for (int B = 0x80; B < 256; ++B) {
+    if (Table.Decode[B] != kReplacement) continue;
+    const auto StandIn = static_cast<char16_t>(B < 0xA0 ? B : 0xF700 + B);
+    if (Table.Encode[StandIn] != 0) continue;  // the page has that character elsewhere
+    Table.Decode[B] = StandIn;
+    Table.Encode[StandIn] = uint8_t(B);
+  }
+}
+
 // The encode direction is the inverse of the decode direction, so a character converts only
 // when some byte of the code page round-trips to it; neither platform's "best fit" guesses
 // (which would silently turn one letter into another) take part, and both platforms agree.
 std::unique_ptr<TCodepageTable> BuildTable(int32_t Codepage) {
   auto Table = std::make_unique<TCodepageTable>();
+  Table->MultiByte = PlatformHasMultiByteCodepage(Codepage);
   if (!PlatformDecodeCodepage(Codepage, Table->Decode)) return nullptr;
   for (uint8_t& Byte : Table->Encode) Byte = 0;
   for (int B = 1; B < 256; ++B) {
@@ -37,6 +51,8 @@ std::unique_ptr<TCodepageTable> BuildTable(int32_t Codepage) {
     if (Unit < 0x80 || Unit == kReplacement) continue;
     if (Table->Encode[Unit] == 0) Table->Encode[Unit] = uint8_t(B);  // lowest byte wins
   }
+  // In a multi-byte page an "undefined" byte is mostly the start of a longer character.
+  if (!Table->MultiByte) GiveUndefinedBytesAStandIn(*Table);
   return Table;
 }
 

@@ -1,4 +1,4 @@
-// Code-page decoding through the C library's iconv. Windows code pages are numbers; iconv
+// Code-page conversion through the C library's iconv. Windows code pages are numbers; iconv
 // knows them by name, so each code page the library lists gets the iconv name of the same
 // character set. A page not listed here is asked for as "CP" and its number, which is how iconv
 // names most IBM and Windows pages; pages without an equivalent (Mac Arabic, ISCII, the UTF
@@ -7,6 +7,9 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "xml/text/EncodingPlatform.h"
@@ -90,7 +93,7 @@ std::string IconvName(int32_t Codepage) {
 // Closes the descriptor on every way out.
 class TIconv {
  public:
-  explicit TIconv(const char* AFrom) : FHandle(iconv_open("UTF-16LE", AFrom)) {}
+  TIconv(const char* ATo, const char* AFrom) : FHandle(iconv_open(ATo, AFrom)) {}
   ~TIconv() {
     if (Valid()) iconv_close(FHandle);
   }
@@ -105,29 +108,111 @@ class TIconv {
 
 constexpr size_t kIconvFailed = static_cast<size_t>(-1);
 
-char16_t DecodeOneByte(iconv_t Handle, uint8_t Byte) {
+// Converts In (from the initial shift state) into Out, flushing what the converter holds back:
+// the bytes written, or kIconvFailed with errno telling why.
+size_t Convert(iconv_t Handle, const char* In, size_t InCount, char* Out, size_t OutRoom) {
   iconv(Handle, nullptr, nullptr, nullptr, nullptr);  // back to the initial shift state
-  char In = static_cast<char>(Byte);
-  char* InPtr = &In;
-  size_t InLeft = 1;
-  char Out[16];
+  char* InPtr = const_cast<char*>(In);
+  size_t InLeft = InCount;
   char* OutPtr = Out;
-  size_t OutLeft = sizeof Out;
-  if (iconv(Handle, &InPtr, &InLeft, &OutPtr, &OutLeft) == kIconvFailed) return 0xFFFD;
+  size_t OutLeft = OutRoom;
+  if (iconv(Handle, &InPtr, &InLeft, &OutPtr, &OutLeft) == kIconvFailed) return kIconvFailed;
   // Some converters (Hebrew and Vietnamese pages) hold a base letter back to combine it with a
   // following accent; flushing hands it out.
-  if (iconv(Handle, nullptr, nullptr, &OutPtr, &OutLeft) == kIconvFailed) return 0xFFFD;
-  if (sizeof Out - OutLeft != 2) return 0xFFFD;  // nothing, or more than one unit
-  return char16_t(uint8_t(Out[0]) | (uint8_t(Out[1]) << 8));
+  if (iconv(Handle, nullptr, nullptr, &OutPtr, &OutLeft) == kIconvFailed) return kIconvFailed;
+  return OutRoom - OutLeft;
+}
+
+char16_t Unit(const char* P) {
+  return char16_t(uint8_t(P[0]) | (uint8_t(P[1]) << 8));
+}
+
+char16_t DecodeOneByte(iconv_t Handle, uint8_t Byte) {
+  const char In = static_cast<char>(Byte);
+  char Out[16];
+  // Nothing, or more than one unit, is no single character.
+  if (Convert(Handle, &In, 1, Out, sizeof Out) != 2) return 0xFFFD;
+  return Unit(Out);
+}
+
+// The converters of the multi-byte page the thread used last, kept open: opening one costs far
+// more than converting a character.
+struct TMultiByteConverters {
+  int32_t Codepage = -1;
+  std::unique_ptr<TIconv> Decoder;  // the page to UTF-16LE
+  std::unique_ptr<TIconv> Encoder;  // UTF-16LE to the page
+  bool Usable() const { return Decoder->Valid() && Encoder->Valid(); }
+};
+
+TMultiByteConverters& ConvertersFor(int32_t Codepage) {
+  thread_local TMultiByteConverters Converters;
+  if (Converters.Codepage != Codepage) {
+    const std::string Name = IconvName(Codepage);
+    Converters.Decoder = std::make_unique<TIconv>("UTF-16LE", Name.c_str());
+    Converters.Encoder = std::make_unique<TIconv>(Name.c_str(), "UTF-16LE");
+    Converters.Codepage = Codepage;
+  }
+  return Converters;
 }
 
 }  // namespace
 
 bool PlatformDecodeCodepage(int32_t Codepage, char16_t (&Units)[256]) {
-  TIconv Converter(IconvName(Codepage).c_str());
+  TIconv Converter("UTF-16LE", IconvName(Codepage).c_str());
   if (!Converter.Valid()) return false;
   for (int B = 0; B < 256; ++B) Units[B] = DecodeOneByte(Converter.Handle(), uint8_t(B));
   return true;
+}
+
+bool PlatformHasMultiByteCodepage(int32_t Codepage) {
+  TMultiByteConverters& Converters = ConvertersFor(Codepage);
+  if (!Converters.Usable()) return false;
+  // A page whose bytes may start a longer character leaves some byte incomplete on its own.
+  for (int B = 0x80; B < 256; ++B) {
+    const char In = static_cast<char>(B);
+    char Out[16];
+    if (Convert(Converters.Decoder->Handle(), &In, 1, Out, sizeof Out) == kIconvFailed &&
+        errno == EINVAL)
+      return true;
+  }
+  return false;
+}
+
+TMultiByteChar PlatformDecodeMultiByteChar(int32_t Codepage, const char* Raw, size_t Available) {
+  TMultiByteConverters& Converters = ConvertersFor(Codepage);
+  if (!Converters.Usable()) return {TMultiByteChar::mcInvalid, 1, 0, {}};
+  // The shortest start that converts to something is the character: the pages are prefix-free.
+  const size_t Longest = std::min<size_t>(Available, 4);
+  for (size_t Length = 1; Length <= Longest; ++Length) {
+    char Out[16];
+    const size_t Written = Convert(Converters.Decoder->Handle(), Raw, Length, Out, sizeof Out);
+    if (Written == kIconvFailed) {
+      if (errno == EINVAL) continue;  // a start only: try one byte more
+      return {TMultiByteChar::mcInvalid, 1, 0, {}};
+    }
+    if (Written == 2) return {TMultiByteChar::mcChar, uint8_t(Length), 1, {Unit(Out), 0}};
+    if (Written == 4)
+      return {TMultiByteChar::mcChar, uint8_t(Length), 2, {Unit(Out), Unit(Out + 2)}};
+    return {TMultiByteChar::mcInvalid, 1, 0, {}};
+  }
+  return Available < 4 ? TMultiByteChar{TMultiByteChar::mcCut, uint8_t(Available), 0, {}}
+                       : TMultiByteChar{TMultiByteChar::mcInvalid, 1, 0, {}};
+}
+
+size_t PlatformEncodeMultiByteChar(int32_t Codepage, const char16_t* Units, size_t Count,
+                                   char* Out) {
+  TMultiByteConverters& Converters = ConvertersFor(Codepage);
+  if (!Converters.Usable() || Count == 0 || Count > 2) return 0;
+  char In[4];
+  for (size_t I = 0; I < Count; ++I) {
+    In[2 * I] = char(Units[I] & 0xFF);
+    In[2 * I + 1] = char(Units[I] >> 8);
+  }
+  char Bytes[16];
+  const size_t Written = Convert(Converters.Encoder->Handle(), In, 2 * Count, Bytes, sizeof Bytes);
+  if (Written == kIconvFailed || Written == 0 || Written > 4) return 0;
+  std::memcpy(Out, Bytes, Written);
+  return Written;
 }
 
 }  // namespace xml::detail

@@ -1,6 +1,7 @@
 #pragma once
 // The two services the encoding routines need from the operating system, implemented once per
 // platform (Codepage_*.cpp, CompareText_*.cpp). Internal to the library.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -10,6 +11,31 @@ namespace xml::detail {
 // page; U+FFFD where the platform gives no single unit. False when the platform does not know
 // the code page at all (Units is then undefined).
 bool PlatformDecodeCodepage(int32_t Codepage, char16_t (&Units)[256]);
+
+// Code pages of more than one byte per character (shift_jis, gb2312, big5, euc-kr, gb18030 and
+// the like), converted a character at a time.
+//
+// Whether the platform converts ACodepage as a multi-byte page.
+bool PlatformHasMultiByteCodepage(int32_t Codepage);
+
+// One character of a multi-byte page read from Raw (Available bytes, at least 1).
+struct TMultiByteChar {
+  enum TKind : uint8_t {
+    mcChar,     // Length bytes that decode to UnitCount units
+    mcCut,      // the Available bytes may be the start of a character the end cuts off
+    mcInvalid,  // the byte at Raw starts no character
+  };
+  TKind Kind;
+  uint8_t Length;
+  uint8_t UnitCount;
+  char16_t Units[2];
+};
+TMultiByteChar PlatformDecodeMultiByteChar(int32_t Codepage, const char* Raw, size_t Available);
+
+// The bytes of one character (1 or 2 units) in the page, written to Out (room for 4 bytes): their
+// count, or 0 when the page has no bytes for the character.
+size_t PlatformEncodeMultiByteChar(int32_t Codepage, const char16_t* Units, size_t Count,
+                                   char* Out);
 
 // Orders two UTF-16 strings ordinally after folding each unit to upper case: negative, zero or
 // positive. Both platforms must agree on ASCII and Latin-1.

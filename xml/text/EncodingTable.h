@@ -62,6 +62,10 @@ class TCodecBuffer {
 struct TDecodeResult {
   size_t Taken;    // raw bytes used; the rest waits for the next piece
   size_t Written;  // UTF-8 bytes produced
+  // Pieces of raw bytes that were no character and became U+FFFD, and where in the output the
+  // first of them went.
+  size_t Replaced = 0;
+  size_t FirstReplacement = 0;
 };
 
 // The conversions of one kind of encoding. Codepage matters only where UsesCodepage says so.
@@ -72,12 +76,13 @@ struct TCodec {
   bool UsesCodepage;
   // Raw to UTF-8 with line ends normalised (LastWasCR carries the state from piece to piece).
   // Dest has room for Count / UnitBytes * MaxUtf8PerUnit bytes. With More (the source goes on),
-  // up to HeldBack bytes that only the next piece completes are not taken.
+  // up to HeldBack bytes that only the next piece completes are not taken. Bytes that are no
+  // character become U+FFFD and are counted in the result.
   TDecodeResult (*Decode)(const char* Raw, size_t Count, char* Dest, int32_t Codepage,
                           bool& LastWasCR, bool More);
-  // Raw bytes of the character that starts at Raw (1 to Available): the steps in which a
-  // position in the decoded text is found again in the raw bytes.
-  size_t (*CharLength)(const char* Raw, size_t Available);
+  // Raw bytes of the character that starts at Raw (1 to Available), as Decode steps over it: the
+  // steps in which a position in the decoded text is found again in the raw bytes.
+  size_t (*CharLength)(const char* Raw, size_t Available, int32_t Codepage);
   // UTF-8 to raw bytes, in Room or, where nothing changes, as Utf8 itself. Utf8 ends on a
   // character boundary. DefaultUsed tells whether a character had to be replaced.
   std::string_view (*Encode)(std::string_view Utf8, int32_t Codepage, TCodecBuffer& Room,
@@ -87,7 +92,8 @@ struct TCodec {
 };
 
 extern const TCodec cUtf8Codec;
-extern const TCodec cCodepageCodec;  // single-byte code pages through the platform
+extern const TCodec cCodepageCodec;   // single-byte code pages through the platform
+extern const TCodec cMultiByteCodec;  // code pages of more bytes per character, likewise
 extern const TCodec cUtf16BECodec;
 extern const TCodec cUtf16LECodec;
 
@@ -155,9 +161,15 @@ inline const TEncodingInfo* xmlFindEncoding(TStringEncoding AEncoding) {
 
 // The charset name of AEncoding, or "encoding N" for a value outside the enumeration.
 Utf8String xmlEncodingName(TStringEncoding AEncoding);
+// The same, for seAnsi the name of ACodepage in the charset table ("utf-8" for 0 and 65001,
+// "CP" and the number for a page the table does not list).
+Utf8String xmlEncodingName(TStringEncoding AEncoding, int32_t ACodepage);
 
 // The codec that reads and writes AEncoding with ACodepage; nil when there is none. seAnsi with
 // code page 0 or 65001 is UTF-8: a declaration that names no code page the table knows reads so.
+// A code page of more than one byte per character has a codec only where the platform converts
+// it, and one with shift states (the ISO-2022 forms, HZ, UTF-7, ISCII) none: its state would
+// have to survive from piece to piece.
 const TCodec* xmlCodecFor(TStringEncoding AEncoding, int32_t ACodepage);
 
 // The encoding whose row carries ACodepage, seAnsi when none does (a plain code page).

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "xml/text/CodepageTable.h"
 #include "xml/text/Encodings.h"
 
 namespace xml {
@@ -161,21 +162,43 @@ constexpr bool AscendingByCodepage() {
 // Searches by code page take the upper of two rows that share one, so the order must hold.
 static_assert(AscendingByCodepage());
 
-constexpr char AsciiUpper(char C) {
-  return (C >= 'a' && C <= 'z') ? char(C - ('a' - 'A')) : C;
+// Names in common use that the table does not carry, tried after it: declarations written by
+// other programs name the byte order of UTF-16 this way.
+constexpr TCodepageInfo kMoreCharsetNames[] = {
+    {"UTF-16LE", 1200},
+    {"UTF-16BE", 1201},
+};
+
+// The pages of the charset table with more than one byte per character. Read byte by byte, they
+// would turn into garbage; where the platform does not convert them they are refused.
+bool IsMultiByteCodepage(int32_t ACodepage) {
+  static constexpr int32_t kPages[] = {932,   936,   949,   950,   1361,  10001, 10002, 10003,
+                                       10008, 20000, 20001, 20002, 20003, 20004, 20005, 20932,
+                                       20936, 20949, 51932, 51936, 51949, 54936};
+  return std::find(std::begin(kPages), std::end(kPages), ACodepage) != std::end(kPages);
 }
 
-// Charset names are ASCII; folding only ASCII letters keeps names such as "ſhift_jis" (long s)
-// from matching "shift_jis" the way a full Unicode folding would.
-bool SameAsciiIgnoreCase(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           return AsciiUpper(X) == AsciiUpper(Y);
-         });
+// Pages whose bytes mean different characters after a switching sequence.
+bool HasShiftStates(int32_t ACodepage) {
+  return (ACodepage >= 50220 && ACodepage <= 50229) || ACodepage == 52936 || ACodepage == 65000 ||
+         (ACodepage >= 57002 && ACodepage <= 57011);
+}
+
+constexpr char AsciiUpper(char C) {
+  return (C >= 'a' && C <= 'z') ? char(C - ('a' - 'A')) : C;
 }
 
 }  // namespace
 
 const std::span<const TCodepageInfo> cCodepageInfo = kCodepageRows;
+
+bool xmlSameCharsetName(std::string_view A, std::string_view B) {
+  // Charset names are ASCII; folding only ASCII letters keeps names such as "ſhift_jis" (long s)
+  // from matching "shift_jis" the way a full Unicode folding would.
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           return AsciiUpper(X) == AsciiUpper(Y);
+         });
+}
 
 const TCodepageInfo* xmlFindCodepage(int32_t ACodepage) {
   for (const TCodepageInfo& Row : cCodepageInfo)
@@ -186,7 +209,9 @@ const TCodepageInfo* xmlFindCodepage(int32_t ACodepage) {
 int32_t xmlCharsetToCodepage(std::string_view AName, int32_t ADefault) {
   if (AName.empty()) return ADefault;
   for (const TCodepageInfo& Row : cCodepageInfo)
-    if (SameAsciiIgnoreCase(Row.Name, AName)) return Row.Codepage;
+    if (xmlSameCharsetName(Row.Name, AName)) return Row.Codepage;
+  for (const TCodepageInfo& Row : kMoreCharsetNames)
+    if (xmlSameCharsetName(Row.Name, AName)) return Row.Codepage;
   return ADefault;
 }
 
@@ -207,8 +232,20 @@ Utf8String xmlEncodingName(TStringEncoding AEncoding) {
   return Row ? Utf8String(Row->Charset) : "encoding " + std::to_string(AEncoding);
 }
 
+Utf8String xmlEncodingName(TStringEncoding AEncoding, int32_t ACodepage) {
+  if (AEncoding != seAnsi) return xmlEncodingName(AEncoding);
+  if (ACodepage == 0) ACodepage = 65001;
+  const TCodepageInfo* Row = xmlFindCodepage(ACodepage);
+  return Row ? Utf8String(Row->Name) : "CP" + std::to_string(ACodepage);
+}
+
 const TCodec* xmlCodecFor(TStringEncoding AEncoding, int32_t ACodepage) {
   if (AEncoding == seAnsi && (ACodepage == 0 || ACodepage == 65001)) return &cUtf8Codec;
+  if (AEncoding == seAnsi) {
+    if (HasShiftStates(ACodepage)) return nullptr;
+    if (detail::CodepageTable(ACodepage).MultiByte) return &cMultiByteCodec;
+    if (IsMultiByteCodepage(ACodepage)) return nullptr;  // the platform does not convert it
+  }
   const TEncodingInfo* Row = xmlFindEncoding(AEncoding);
   return Row ? Row->Codec : nullptr;
 }

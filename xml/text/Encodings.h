@@ -76,11 +76,13 @@ constexpr std::string_view xmlEolString(TEolStyle AStyle) {
 // comes out as two 3-byte sequences (which xmlUtf8ToUtf16Buffer still reads back correctly).
 int32_t xmlUtf16ToUtf8Buffer(const char16_t* Source, char* Dest, int32_t Count, bool& LastWasCR);
 
-// UTF-8 to UTF-16 (host order). Worst case 1 unit per source byte. Ill-formed sequences are
-// dropped, including the offending byte that broke them; a sequence cut off by the end of the
-// source is dropped. Overlong forms are dropped too, so no sequence can smuggle in an ASCII
-// character such as '<'. 4-byte sequences become surrogate pairs; two 3-byte sequences holding
-// the halves of a pair (as older writers produced) decode to the same pair.
+// UTF-8 to UTF-16 (host order). Worst case 1 unit per source byte. What is no well-formed
+// sequence becomes U+FFFD, one for each maximal subpart (a stray byte, or the start of a
+// sequence up to the byte that breaks it, also when the end of the source cuts it off): the byte
+// that breaks a sequence is read again on its own, and overlong forms never pass for an ASCII
+// character such as '<'. 4-byte sequences become surrogate pairs; 3-byte forms of surrogates
+// (the library's form of a lone surrogate, and the halves of a pair as older writers wrote them)
+// become those units.
 int32_t xmlUtf8ToUtf16Buffer(const char* Source, char16_t* Dest, int32_t Count);
 
 // A single-byte code page to UTF-8, line ends normalised. Worst case 3 bytes per source byte.
@@ -92,8 +94,9 @@ int32_t xmlCodepageToUtf8Buffer(const char* Source, char* Dest, int32_t Codepage
 int32_t xmlCopyUtf8Buffer(const char* Source, char* Dest, int32_t Count, bool& LastWasCR);
 
 // UTF-8 to a single-byte code page, one byte per character. A character the code page cannot
-// hold (also any character outside the Basic Multilingual Plane, and any ill-formed sequence)
-// becomes cDefaultChar. DefaultUsed tells whether that happened anywhere in this call.
+// hold (also any character outside the Basic Multilingual Plane) and each maximal subpart of an
+// ill-formed sequence (as for xmlUtf8ToUtf16Buffer) becomes cDefaultChar. DefaultUsed tells
+// whether that happened anywhere in this call.
 int32_t xmlUtf8ToCodepageBuffer(const char* Source, char* Dest, int32_t Codepage, bool& DefaultUsed,
                                 int32_t Count);
 
@@ -124,8 +127,12 @@ Utf8String xmlApplyEolStyle(std::string_view S, TEolStyle AStyle);
 int32_t xmlUtf8CompareText(std::string_view A, std::string_view B);
 
 // --- Lookups ----------------------------------------------------------------------------------
+// Whether two charset names are the same name: ASCII letters compared without regard to case.
+bool xmlSameCharsetName(std::string_view A, std::string_view B);
+
 // The code page of the first cCodepageInfo row named AName (ASCII letters compared without
-// regard to case); ADefault when none is (also for an empty name).
+// regard to case), else of the common names the table lacks ("UTF-16LE" and "UTF-16BE");
+// ADefault when none is (also for an empty name).
 int32_t xmlCharsetToCodepage(std::string_view AName, int32_t ADefault);
 
 // The encoding a declaration's charset name selects: the readable encoding whose row carries the

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "xml/debug/Errors.h"
+#include "xml/text/FileReplace.h"
 #include "xml/text/Streams.h"
 
 namespace xml {
@@ -125,8 +126,9 @@ void TFastMemStream::SaveToStream(TStream& Stream) {
 }
 
 void TFastMemStream::SaveToFile(const Utf8String& AFilename) {
-  TFileStream File(AFilename, fmCreate);
-  SaveToStream(File);
+  // Swapped in whole, so that a failing write cannot leave a cut-off file behind.
+  xmlReplaceFile(AFilename, std::string_view(reinterpret_cast<const char*>(Memory()),
+                                             static_cast<size_t>(FSize)));
 }
 
 // --- TStringStream -------------------------------------------------------------------------------

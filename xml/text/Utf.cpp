@@ -4,6 +4,7 @@
 
 #include "xml/text/AsciiScan.h"
 #include "xml/text/Encodings.h"
+#include "xml/text/Utf8Scan.h"
 #include "xml/text/Utf8Writing.h"
 
 namespace xml {
@@ -69,51 +70,18 @@ size_t Utf8ToUtf16(const char* Source, char16_t* Dest, size_t Count) {
       I += 8;
     }
     if (I == Count) break;
-
-    const uint8_t Lead = Src[I++];
-    if (Lead < 0x80) {
-      *Dest++ = Lead;
-      continue;
+    // Surrogates in their 3-byte form are the library's own way to keep a lone surrogate of
+    // UTF-16 text; two of them that make a pair come out as that pair.
+    const TUtf8Char Char = ScanUtf8(Src + I, Count - I, /*AllowSurrogates=*/true);
+    I += Char.Length;
+    if (Char.Kind != TUtf8Char::ucWellFormed) {
+      *Dest++ = cReplacementUnit;
+    } else if (Char.Code >= 0x10000) {
+      *Dest++ = static_cast<char16_t>(0xD800 + ((Char.Code - 0x10000) >> 10));
+      *Dest++ = static_cast<char16_t>(0xDC00 + (Char.Code & 0x3FF));
+    } else {
+      *Dest++ = static_cast<char16_t>(Char.Code);
     }
-    // Every continuation byte is consumed before it is checked: a byte that breaks a sequence
-    // is dropped along with it, and a sequence cut off by the end of the source is dropped.
-    if ((Lead & 0xF8) == 0xF0) {
-      uint32_t Code = Lead & 0x07;
-      bool WellFormed = true;
-      for (int K = 0; K < 3 && WellFormed; ++K) {
-        if (I == Count) return static_cast<size_t>(Dest - Start);
-        const uint8_t Next = Src[I++];
-        WellFormed = IsContinuation(Next);
-        Code = (Code << 6) | (Next & 0x3F);
-      }
-      // Overlong forms and values beyond U+10FFFF are not characters.
-      if (WellFormed && Code >= 0x10000 && Code <= 0x10FFFF) {
-        Code -= 0x10000;
-        *Dest++ = static_cast<char16_t>(0xD800 + (Code >> 10));
-        *Dest++ = static_cast<char16_t>(0xDC00 + (Code & 0x3FF));
-      }
-      continue;
-    }
-    // Other leads, stray continuation bytes included, take their length from bit 0x20: clear
-    // means one continuation byte, set means two. Keeping 16 bits drops the marker bits of a
-    // 3-byte lead. Halves of a surrogate pair written as two 3-byte sequences decode to the
-    // two units, which is what older writers relied on.
-    uint32_t Value = Lead & 0x3F;
-    uint32_t Smallest = 0x80;
-    if (Value & 0x20) {
-      if (I == Count) break;
-      const uint8_t Next = Src[I++];
-      if (!IsContinuation(Next)) continue;
-      Value = ((Value << 6) | (Next & 0x3F)) & 0xFFFF;
-      Smallest = 0x800;
-    }
-    if (I == Count) break;
-    const uint8_t Last = Src[I++];
-    if (!IsContinuation(Last)) continue;
-    Value = ((Value << 6) | (Last & 0x3F)) & 0xFFFF;
-    // An overlong form would let C0 BC pass for '<' past every check made on the UTF-8 text.
-    if (Value < Smallest) continue;
-    *Dest++ = static_cast<char16_t>(Value);
   }
   return static_cast<size_t>(Dest - Start);
 }

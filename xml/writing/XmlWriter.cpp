@@ -20,8 +20,10 @@ void TXmlWriter::SetCodePage(int32_t AValue) {
 int32_t TXmlWriter::Write(const void* Buffer, int32_t Count) {
   if (Count <= 0) return 0;
   if (!FCodec || !FCodec->Encode) {
-    // The UTF-32, UCS-4 and EBCDIC families are recognised when reading but never written.
-    DoDebugOut(this, wsFail, "unsupported encoding (" + xmlEncodingName(FEncoding) + ")");
+    // The UTF-32, UCS-4 and EBCDIC families are recognised when reading but never written, and
+    // a multi-byte code page only where the platform converts it.
+    DoDebugOut(this, wsFail,
+               "unsupported encoding (" + xmlEncodingName(FEncoding, FCodePage) + ")");
     return 0;
   }
   bool DefaultUsed = false;
