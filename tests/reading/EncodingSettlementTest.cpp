@@ -108,8 +108,8 @@ TEST(EncodingSettlement, TheStartOfTheDocumentFixesTheEncodingTheDeclarationConf
        "<!---->" + Decl + "\"utf-16\"" + Body,
        seUTF8,
        0,
-       {"warn: unknown encoding",  // the start is no "<?xml": read as UTF-8
-        "warn: declaration at pos 7 is not at the start of the document: its encoding "
+       // The start is no "<?xml": read as UTF-8, which is no warning.
+       {"warn: declaration at pos 7 is not at the start of the document: its encoding "
         "\"utf-16\" is not applied"},
        ""},
       {"nor does a second declaration",

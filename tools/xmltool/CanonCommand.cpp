@@ -31,7 +31,8 @@ TCanonOptions ReadCanonOptions(const TArguments& AArgs) {
       Options.OutputName = Reader.ValueOf(Arg);
     } else if (Arg == "--encoding") {
       Options.Encoding = CheckedEncodingName(Reader.ValueOf(Arg));
-    } else if (!ReadLoadArgument(Reader, Arg, Options.Load)) {
+    } else if (Arg == "--layout" || !ReadLoadArgument(Reader, Arg, Options.Load)) {
+      // The canonical form keeps the white space it was read with: no layout to choose.
       throw EUsageError("unknown option " + Arg);
     }
   }
