@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 source scripts/lib/packages.sh
 qv_require_packages cmake ninja-build g++ clang binutils libgtest-dev libbenchmark-dev \
-  libpugixml-dev libtinyxml2-dev libxml2-dev pkg-config strace
+  libpugixml-dev libtinyxml2-dev libxml2-dev libxml2-utils pkg-config strace
 
 jobs=$(nproc)
 for preset in native sanitize clang; do
