@@ -13,10 +13,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "tests/support/Xmllint.h"
 #include "xml/document/XmlDocument.h"
 
 namespace xml {
@@ -27,10 +29,6 @@ namespace fs = std::filesystem;
 std::string ReadFile(const fs::path& APath) {
   std::ifstream File(APath, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(File)), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& APath, const std::string& ABytes) {
-  std::ofstream(APath, std::ios::binary) << ABytes;
 }
 
 std::unique_ptr<TXmlDocument> Loaded(const std::string& ABytes, TXmlFormatType ALayout) {
@@ -105,32 +103,6 @@ std::string TreeDifference(const TXmlDocument& AExpected, const TXmlDocument& AA
   return {};
 }
 
-// A path as one word of a shell command.
-std::string ShellQuoted(const std::string& AText) {
-  std::string Quoted = "'";
-  for (const char C : AText) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Quoted + "'";
-}
-
-bool XmllintPresent() {
-  return std::system("xmllint --version >/dev/null 2>&1") == 0;
-}
-
-// xmllint's canonical form of the file, read as if it lay in ABaseDir (so that relative
-// references resolve alike for a source and its save); false when xmllint refuses it.
-bool Canonical(const fs::path& AFile, const fs::path& ABaseDir, std::string& AForm) {
-  const std::string Command = "cd " + ShellQuoted(ABaseDir.string()) +
-                              " && xmllint --nonet --c14n - < " + ShellQuoted(AFile.string()) +
-                              " 2>/dev/null";
-  FILE* Pipe = popen(Command.c_str(), "r");
-  if (!Pipe) return false;
-  AForm.clear();
-  char Buffer[4096];
-  for (size_t Got; (Got = std::fread(Buffer, 1, sizeof Buffer, Pipe)) > 0;)
-    AForm.append(Buffer, Got);
-  return pclose(Pipe) == 0;
-}
-
 // Saves that other readers refuse for a fault of the encoding layer, which is mended apart from
 // the markup: their trees are compared, their canonical forms not.
 bool KnownEncodingFault(const TSaveEncoding& AEncoding, bool AHadDeclaration,
@@ -160,34 +132,25 @@ struct TCounts {
 
 class TRoundTrip {
  public:
-  explicit TRoundTrip(bool ACanonical) : FCanonical(ACanonical) {
-    FScratch = fs::temp_directory_path() /
-               ("qv-roundtrip-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    fs::create_directories(FScratch);
-  }
-  ~TRoundTrip() {
-    std::error_code Ignored;
-    fs::remove_all(FScratch, Ignored);
-  }
-  TRoundTrip(const TRoundTrip&) = delete;
-  TRoundTrip& operator=(const TRoundTrip&) = delete;
+  // ACanonical: also compare xmllint's canonical forms.
+  explicit TRoundTrip(bool ACanonical) : FCanonical(ACanonical) {}
 
-  // Checks one source file; AIfLoadable skips a source whose first load fails.
-  void Check(const fs::path& ASource, bool AIfLoadable) {
-    const std::string Bytes = ReadFile(ASource);
-    if (Loaded(Bytes, xfPreserve)->LastLoad().Failed()) {
+  // Checks the document ABytes, named AName in messages; AIfLoadable skips it quietly when its
+  // first load fails, otherwise that is a failure.
+  void Check(const std::string& AName, const std::string& ABytes, bool AIfLoadable) {
+    if (Loaded(ABytes, xfPreserve)->LastLoad().Failed()) {
       ++FCounts.SkippedFailedLoads;
-      EXPECT_TRUE(AIfLoadable) << ASource << " does not load";
+      EXPECT_TRUE(AIfLoadable) << AName << " does not load";
       return;
     }
     ++FCounts.Files;
-    std::string SourceForm;
-    const bool HasCanonical = FCanonical && Canonical(ASource, ASource.parent_path(), SourceForm);
-    if (FCanonical && !HasCanonical) ++FCounts.NoCanonicalForm;
+    const std::optional<std::string> SourceForm =
+        FCanonical ? test::XmllintCanonical(ABytes) : std::nullopt;
+    if (FCanonical && !SourceForm) ++FCounts.NoCanonicalForm;
 
     for (size_t L = 0; L < std::size(cLayouts); ++L) {
       for (const TSaveEncoding& Encoding : cSaveEncodings) {
-        auto Doc = Loaded(Bytes, cLayouts[L]);
+        auto Doc = Loaded(ABytes, cLayouts[L]);
         const bool HadDeclaration = Doc->Declaration() != nullptr;
         const int32_t SourceCodepage = Doc->ExternalCodepage();
         if (Encoding.CodePage1252 && !FitsCodePage1252(Doc->WriteToLocalString())) continue;
@@ -196,27 +159,20 @@ class TRoundTrip {
         auto Again = Loaded(Save, cLayouts[L]);
         ++FCounts.TreeComparisons;
         EXPECT_EQ(TreeDifference(*Doc, *Again), "")
-            << ASource << " saved " << cLayoutNames[L] << " in " << Encoding.Label;
-        if (HasCanonical && cLayouts[L] == xfPreserve &&
+            << AName << " saved " << cLayoutNames[L] << " in " << Encoding.Label;
+        if (SourceForm && cLayouts[L] == xfPreserve &&
             !KnownEncodingFault(Encoding, HadDeclaration, SourceCodepage)) {
-          const fs::path SaveFile = FScratch / "save.xml";
-          WriteFile(SaveFile, Save);
-          std::string SaveForm;
           ++FCounts.CanonicalComparisons;
-          EXPECT_TRUE(Canonical(SaveFile, ASource.parent_path(), SaveForm))
-              << "xmllint refuses the save of " << ASource << " in " << Encoding.Label;
-          EXPECT_EQ(SaveForm, SourceForm)
-              << "canonical form of " << ASource << " saved in " << Encoding.Label;
+          EXPECT_EQ(test::XmllintCanonical(Save), SourceForm)
+              << "canonical form of " << AName << " saved in " << Encoding.Label
+              << " (none: xmllint refuses the save)";
         }
       }
     }
   }
 
-  // Writes AText to a file of the scratch folder and checks it.
-  void CheckText(const std::string& AName, const std::string& AText) {
-    const fs::path Source = FScratch / AName;
-    WriteFile(Source, AText);
-    Check(Source, false);
+  void CheckFile(const fs::path& ASource, bool AIfLoadable) {
+    Check(ASource.string(), ReadFile(ASource), AIfLoadable);
   }
 
   void Print(const char* ACorpus) const {
@@ -230,7 +186,6 @@ class TRoundTrip {
 
  private:
   bool FCanonical;
-  fs::path FScratch;
   TCounts FCounts;
 };
 
@@ -250,7 +205,7 @@ std::vector<fs::path> XmlFilesBelow(const fs::path& ARoot) {
 
 // Ends a test that compared trees only, as a skip that says so.
 #define QV_SKIP_WITHOUT_XMLLINT()                                                            \
-  if (!XmllintPresent())                                                                     \
+  if (!test::XmllintAvailable())                                                             \
   GTEST_SKIP() << "xmllint (package libxml2-utils) is absent: the trees were compared, the " \
                   "canonical forms were not"
 
@@ -300,25 +255,25 @@ fs::path SourceDir() {
   return fs::path(QV_SOURCE_DIR);
 }
 
-TEST(RoundTrip, ProjectAndGeneratedDocuments) {
-  TRoundTrip Run(XmllintPresent());
+TEST(DocumentCorpus, ProjectAndGeneratedDocuments) {
+  TRoundTrip Run(test::XmllintAvailable());
   for (const char* Folder : {"samples", "tests/data"}) {
     const std::vector<fs::path> Files = XmlFilesBelow(SourceDir() / Folder);
     EXPECT_FALSE(Files.empty()) << "no document in " << Folder;
-    for (const fs::path& File : Files) Run.Check(File, false);
+    for (const fs::path& File : Files) Run.CheckFile(File, false);
   }
-  for (const auto& Document : cGeneratedDocuments) Run.CheckText(Document[0], Document[1]);
+  for (const auto& Document : cGeneratedDocuments) Run.Check(Document[0], Document[1], false);
   Run.Print("project and generated documents");
   QV_SKIP_WITHOUT_XMLLINT();
 }
 
 // The installed packages' shared data: many producers, many styles. Files that fail to load are
 // left out (some are templates or fragments); none at all is a skip, not a pass.
-TEST(RoundTrip, InstalledSharedData) {
+TEST(DocumentCorpus, InstalledSharedData) {
   const std::vector<fs::path> Files = XmlFilesBelow("/usr/share");
   if (Files.empty()) GTEST_SKIP() << "no XML file under /usr/share on this machine";
-  TRoundTrip Run(XmllintPresent());
-  for (const fs::path& File : Files) Run.Check(File, true);
+  TRoundTrip Run(test::XmllintAvailable());
+  for (const fs::path& File : Files) Run.CheckFile(File, true);
   Run.Print("/usr/share");
   QV_SKIP_WITHOUT_XMLLINT();
 }
