@@ -182,7 +182,6 @@ class TRoundTrip {
         ACorpus, FCounts.Files, FCounts.Saves, FCounts.TreeComparisons,
         FCounts.CanonicalComparisons, FCounts.SkippedFailedLoads, FCounts.NoCanonicalForm);
   }
-  const TCounts& Counts() const { return FCounts; }
 
  private:
   bool FCanonical;
