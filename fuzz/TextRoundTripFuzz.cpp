@@ -129,6 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
 
   auto First = Loaded(Bytes, Load);
   Walk(*First);
+  // A save may itself report a loss: a name the code page cannot hold is written with "?" in its
+  // place (and reported), which no later load can undo.
+  bool SaveReported = false;
+  First->SetOnDebugOut(
+      [&SaveReported](xml::TObject*, xml::TWarnStyle AStyle, const xml::Utf8String&) {
+        SaveReported |= AStyle > xml::wsHint;
+      });
   const std::string FirstSave = Saved(*First, Save);
 
   auto Second =
@@ -139,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // converted differently on each save (a fault of the text conversions, mended on its own): a
   // tree holding such bytes is not held to the agreement until the load reports them.
   const bool KnownFault = !WellFormedUtf8(First->WriteToLocalString()) || LateDeclaration(*First);
-  if (First->LastLoad().Clean() && !KnownFault && SecondSave != FirstSave)
+  if (First->LastLoad().Clean() && !SaveReported && !KnownFault && SecondSave != FirstSave)
     Fault("a clean document changed by a save and load",
           "first save:\n" + FirstSave + "\nsecond save:\n" + SecondSave);
   return 0;
