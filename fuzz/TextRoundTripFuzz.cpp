@@ -78,47 +78,6 @@ std::string Saved(xml::TXmlDocument& ADoc, const TSaveChoice& AChoice) {
   return Output.DataString();
 }
 
-// True when AText is well-formed UTF-8: no stray continuation byte, no lead byte without its
-// continuation bytes, no overlong form, surrogate or value beyond U+10FFFF.
-bool WellFormedUtf8(const std::string& AText) {
-  for (size_t I = 0; I < AText.size();) {
-    const auto Lead = static_cast<unsigned char>(AText[I]);
-    int Length;
-    uint32_t Code;
-    if (Lead < 0x80) {
-      ++I;
-      continue;
-    } else if (Lead >= 0xC2 && Lead <= 0xDF) {
-      Length = 2, Code = Lead & 0x1F;
-    } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-      Length = 3, Code = Lead & 0x0F;
-    } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-      Length = 4, Code = Lead & 0x07;
-    } else {
-      return false;
-    }
-    if (I + Length > AText.size()) return false;
-    for (int K = 1; K < Length; ++K) {
-      const auto Next = static_cast<unsigned char>(AText[I + K]);
-      if ((Next & 0xC0) != 0x80) return false;
-      Code = (Code << 6) | (Next & 0x3F);
-    }
-    const uint32_t Least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (Code < Least[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF)) return false;
-    I += Length;
-  }
-  return true;
-}
-
-// True when a declaration stands after another root node. Such a declaration still switches the
-// decoding of the rest (mended apart from this target): a save in UTF-16 is read back as garbage.
-bool LateDeclaration(const xml::TXmlDocument& ADoc) {
-  const xml::TNodeList& Nodes = ADoc.RootNodes();
-  for (int32_t I = 1; I < Nodes.Count(); ++I)
-    if (Nodes.Items(I)->ElementType() == xml::xeDeclaration) return true;
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
@@ -142,11 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Loaded(FirstSave, {Load.FixStructuralErrors, Load.DropCommentsOnParse, Save.Layout});
   Walk(*Second);
   const std::string SecondSave = Saved(*Second, Save);
-  // Malformed UTF-8 in a source read as UTF-8 still passes a load unreported, and its bytes are
-  // converted differently on each save (a fault of the text conversions, mended on its own): a
-  // tree holding such bytes is not held to the agreement until the load reports them.
-  const bool KnownFault = !WellFormedUtf8(First->WriteToLocalString()) || LateDeclaration(*First);
-  if (First->LastLoad().Clean() && !SaveReported && !KnownFault && SecondSave != FirstSave)
+  if (First->LastLoad().Clean() && !SaveReported && SecondSave != FirstSave)
     Fault("a clean document changed by a save and load",
           "first save:\n" + FirstSave + "\nsecond save:\n" + SecondSave);
   return 0;

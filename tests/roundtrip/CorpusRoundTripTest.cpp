@@ -103,20 +103,8 @@ std::string TreeDifference(const TXmlDocument& AExpected, const TXmlDocument& AA
   return {};
 }
 
-// Saves that other readers refuse for a fault of the encoding layer, which is mended apart from
-// the markup: their trees are compared, their canonical forms not.
-bool KnownEncodingFault(const TSaveEncoding& AEncoding, bool AHadDeclaration,
-                        int32_t ASourceCodepage) {
-  // Code pages of more than one byte per character (Shift_JIS, the GB and Big5 families, EUC)
-  // are read byte by byte, so the tree holds other characters than the source.
-  static const int32_t cMultiByteCodepages[] = {932,   936,   949,   950,   20932, 50220, 50221,
-                                                50222, 51932, 51936, 51949, 52936, 54936};
-  if (std::find(std::begin(cMultiByteCodepages), std::end(cMultiByteCodepages), ASourceCodepage) !=
-      std::end(cMultiByteCodepages))
-    return true;
-  // The declaration the library adds to a document without one lacks the version
-  // ('<?xml encoding="utf-8"?>'), which other readers refuse.
-  if (!AHadDeclaration) return true;
+// Saves that other readers refuse: their trees are compared, their canonical forms not.
+bool KnownEncodingFault(const TSaveEncoding& AEncoding) {
   // A UTF-16BE save names its encoding "unicodeFFFE", a name other readers do not know.
   return !AEncoding.CodePage1252 && AEncoding.Encoding == seUTF16BE;
 }
@@ -151,8 +139,6 @@ class TRoundTrip {
     for (size_t L = 0; L < std::size(cLayouts); ++L) {
       for (const TSaveEncoding& Encoding : cSaveEncodings) {
         auto Doc = Loaded(ABytes, cLayouts[L]);
-        const bool HadDeclaration = Doc->Declaration() != nullptr;
-        const int32_t SourceCodepage = Doc->ExternalCodepage();
         if (Encoding.CodePage1252 && !FitsCodePage1252(Doc->WriteToLocalString())) continue;
         const std::string Save = Saved(*Doc, Encoding);
         ++FCounts.Saves;
@@ -160,8 +146,7 @@ class TRoundTrip {
         ++FCounts.TreeComparisons;
         EXPECT_EQ(TreeDifference(*Doc, *Again), "")
             << AName << " saved " << cLayoutNames[L] << " in " << Encoding.Label;
-        if (SourceForm && cLayouts[L] == xfPreserve &&
-            !KnownEncodingFault(Encoding, HadDeclaration, SourceCodepage)) {
+        if (SourceForm && cLayouts[L] == xfPreserve && !KnownEncodingFault(Encoding)) {
           ++FCounts.CanonicalComparisons;
           EXPECT_EQ(test::XmllintCanonical(Save), SourceForm)
               << "canonical form of " << AName << " saved in " << Encoding.Label

@@ -100,7 +100,16 @@ bool TContentParser::ReadStartTag(TElement& AElement, TXmlParser& P) {
   // Everything read before this element is done with: the input keeps only what follows.
   P.Flush();
   AElement.FValueIndex = -1;
-  AElement.FNameID = AElement.AddString(detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView()));
+  const std::string_view Name = detail::TrimBlanks(P.ReadStringUntilBlankOrEndTagView());
+  // A name that is empty or starts with a byte no name starts with ("<?/>", "<1>") is kept, but
+  // it cannot be written back as the same markup.
+  const auto StartsName = [](unsigned char C) {
+    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_' || C == ':' || C >= 0x80;
+  };
+  if (Name.empty() || !StartsName(static_cast<unsigned char>(Name.front())))
+    AElement.DoDebugOut(&AElement, wsWarn,
+                        FormatMessage("invalid element name \"%s\" at pos %d", Name, P.Position()));
+  AElement.FNameID = AElement.AddString(Name);
   AElement.DoNodeNew(&AElement);
 
   // The attribute list keeps the direct node count: the handler of OnNodeNew may have given the
