@@ -23,24 +23,22 @@ TNodeList::TStore* TNodeList::TStore::Allocate(int32_t ACapacity) {
 
 TNodeList::TStore* TNodeList::TStore::Place(void* AWhere, int32_t ACount, int32_t ARoom,
                                             int32_t AFront) {
-  // The header moves by whole slots, and the count of slots it has moved fits in one.
-  static_assert(sizeof(TStore) == sizeof(std::unique_ptr<TXmlNode>));
-  static_assert(sizeof(int64_t) == sizeof(TStore));
+  // The header is whole slots, and the count of slots it has moved fits in the one before it.
+  static_assert(sizeof(TStore) % TStore::cSlot == 0);
+  static_assert(sizeof(int32_t) <= TStore::cSlot);
   TStore* Store = new (AWhere) TStore;
   Store->Count = ACount;
   Store->RoomField = AFront > 0 ? ~ARoom : ARoom;
-  if (AFront > 0) {
-    const int64_t Front = AFront;
-    std::memcpy(reinterpret_cast<char*>(Store) - sizeof(TStore), &Front, sizeof(Front));
-  }
+  if (AFront > 0)
+    std::memcpy(reinterpret_cast<char*>(Store) - sizeof(AFront), &AFront, sizeof(AFront));
   return Store;
 }
 
 int32_t TNodeList::TStore::Front() const {
   if (RoomField >= 0) return 0;
-  int64_t Front = 0;
-  std::memcpy(&Front, reinterpret_cast<const char*>(this) - sizeof(TStore), sizeof(Front));
-  return static_cast<int32_t>(Front);
+  int32_t Front = 0;
+  std::memcpy(&Front, reinterpret_cast<const char*>(this) - sizeof(Front), sizeof(Front));
+  return Front;
 }
 
 static_assert(sizeof(TNodeList::TIterator) == sizeof(void*));
@@ -154,7 +152,10 @@ void TNodeList::InsertInFront(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
   const int32_t Room = Old->Room();
   const int32_t Front = Old->Front();
   Old->~TStore();
-  std::unique_ptr<TXmlNode>* S = reinterpret_cast<std::unique_ptr<TXmlNode>*>(Old);
+  char* const NewHeader = reinterpret_cast<char*>(Old) - TStore::cSlot;
+  // The new first slot: where the header began in 64-bit builds, its second half in 32-bit ones.
+  std::unique_ptr<TXmlNode>* S =
+      reinterpret_cast<std::unique_ptr<TXmlNode>*>(NewHeader + sizeof(TStore));
   if (Index == 0) {
     new (S) std::unique_ptr<TXmlNode>(std::move(ANode));
   } else {
@@ -162,8 +163,7 @@ void TNodeList::InsertInFront(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
     std::move(S + 2, S + Index + 1, S + 1);
     S[Index] = std::move(ANode);
   }
-  FStore.reset(
-      TStore::Place(reinterpret_cast<char*>(Old) - sizeof(TStore), N + 1, Room + 1, Front - 1));
+  FStore.reset(TStore::Place(NewHeader, N + 1, Room + 1, Front - 1));
 }
 
 std::unique_ptr<TXmlNode> TNodeList::Extract(int32_t Index) {
@@ -172,7 +172,7 @@ std::unique_ptr<TXmlNode> TNodeList::Extract(int32_t Index) {
   std::unique_ptr<TXmlNode>* S = Slots();
   TTreeWatch::NoteRemoving(*S[Index]);
   std::unique_ptr<TXmlNode> Result = std::move(S[Index]);
-  if (Index < N / 2) {
+  if (TStore::cKeepsFrontRoom && Index < N / 2) {
     // The items before Index move one slot back, and the header follows them into the first
     // slot, which is empty now.
     const int32_t Room = FStore->Room();
@@ -181,7 +181,8 @@ std::unique_ptr<TXmlNode> TNodeList::Extract(int32_t Index) {
     std::destroy_at(S);
     TStore* Old = FStore.release();
     Old->~TStore();
-    FStore.reset(TStore::Place(S, N - 1, Room - 1, Front + 1));
+    FStore.reset(
+        TStore::Place(reinterpret_cast<char*>(Old) + TStore::cSlot, N - 1, Room - 1, Front + 1));
     return Result;
   }
   std::move(S + Index + 1, S + N, S + Index);

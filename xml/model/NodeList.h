@@ -89,6 +89,12 @@ class TNodeList {
   // before it. A negative RoomField says that it has moved; the block then begins Front slots
   // before the header. An item put in at the front moves the header back into that room.
   struct TStore {
+    // The header moves by one slot: 8 bytes in 64-bit builds, where it fills one, and 4 in
+    // 32-bit builds, where it spans two.
+    static constexpr size_t cSlot = sizeof(std::unique_ptr<TXmlNode>);
+    // Room in front is kept only where the header is one slot; elsewhere items taken from the
+    // front move the others down, as from the back half.
+    static constexpr bool cKeepsFrontRoom = sizeof(int32_t) * 2 == cSlot;
     int32_t Count = 0;
     int32_t RoomField = 0;  // the slots from the first item on: Room, or ~Room when Front > 0
 
@@ -98,7 +104,7 @@ class TNodeList {
     int32_t Room() const { return RoomField < 0 ? ~RoomField : RoomField; }
     int32_t Front() const;
     // The start of the block and its slot count, for releasing it.
-    void* Block() { return reinterpret_cast<char*>(this) - Front() * sizeof(TStore); }
+    void* Block() { return reinterpret_cast<char*>(this) - Front() * cSlot; }
     int32_t Capacity() const { return Room() + Front(); }
     static size_t Bytes(int32_t ACapacity);
     static TStore* Allocate(int32_t ACapacity);
