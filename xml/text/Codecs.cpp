@@ -41,8 +41,8 @@ TDecodeResult DecodeUtf8(const char* Raw, size_t Count, char* Dest, int32_t /*Co
     if (Char.Kind == TUtf8Char::ucCut && More) break;  // the next piece completes it
     LastWasCR = false;
     if (Char.Kind == TUtf8Char::ucWellFormed) {
-      std::memcpy(Out, Src + I, Char.Length);
-      Out += Char.Length;
+      // One to four bytes: stored one by one rather than through a call.
+      for (uint8_t K = 0; K < Char.Length; ++K) *Out++ = static_cast<char>(Src[I + K]);
     } else {
       if (Result.Replaced++ == 0) Result.FirstReplacement = static_cast<size_t>(Out - Dest);
       std::memcpy(Out, cReplacementUtf8, 3);

@@ -43,7 +43,9 @@ class THashSymbolIndex final : public TSymbolIndex {
       if (Slot.ID == 0) return nullptr;
       if (Slot.Hash == Hash) {
         const TSymbol* Candidate = FByID[Slot.ID - 1];
-        if (Candidate->View() == AText) return Candidate;
+        if (static_cast<size_t>(Candidate->CharCount()) == AText.size() &&
+            SameBytes(Candidate->First(), AText.data(), AText.size()))
+          return Candidate;
       }
     }
   }
@@ -77,7 +79,18 @@ class THashSymbolIndex final : public TSymbolIndex {
     const char* P = AText.data();
     size_t N = AText.size();
     uint64_t H = 0x9E3779B97F4A7C15ULL * (N + 1);
-    if (N >= 8) {
+    if (N > 16) {
+      // Long texts (comments, descriptions) in two independent lanes of eight bytes each.
+      uint64_t H2 = H ^ 0x2545F4914F6CDD1DULL;
+      const char* Last = P + N - 16;
+      for (; P < Last; P += 16) {
+        H = Round(H, Load<uint64_t>(P));
+        H2 = Round(H2, Load<uint64_t>(P + 8));
+      }
+      H = Round(H, Load<uint64_t>(Last));  // overlaps the last whole pair when N % 16 != 0
+      H2 = Round(H2, Load<uint64_t>(Last + 8));
+      H = Round(H, H2);
+    } else if (N >= 8) {
       const char* Last = P + N - 8;
       for (; P < Last; P += 8) H = Round(H, Load<uint64_t>(P));
       H = Round(H, Load<uint64_t>(Last));  // overlaps the last whole word when N % 8 != 0
@@ -92,6 +105,22 @@ class THashSymbolIndex final : public TSymbolIndex {
     H ^= H >> 33;
     return static_cast<uint32_t>(H);
   }
+  // Most texts that match are names a few bytes long: compared in at most two overlapping loads
+  // of each, without a call.
+  static bool SameBytes(const char* A, const char* B, size_t N) {
+    if (N >= 8) {
+      if (N > 16) return std::memcmp(A, B, N) == 0;
+      return ((Load<uint64_t>(A) ^ Load<uint64_t>(B)) |
+              (Load<uint64_t>(A + N - 8) ^ Load<uint64_t>(B + N - 8))) == 0;
+    }
+    if (N >= 4)
+      return ((Load<uint32_t>(A) ^ Load<uint32_t>(B)) |
+              (Load<uint32_t>(A + N - 4) ^ Load<uint32_t>(B + N - 4))) == 0;
+    for (size_t I = 0; I < N; ++I)
+      if (A[I] != B[I]) return false;
+    return true;
+  }
+
   template <class T>
   static T Load(const char* P) {
     T Value;
