@@ -52,6 +52,7 @@ size_t ReferenceLength(std::string_view AText, size_t AAt) {
 
 // Whether AText holds the byte A or the byte B, looked for eight bytes at a time.
 bool HoldsEither(std::string_view AText, char A, char B) {
+  if (A == B) return AText.find(A) != std::string_view::npos;
   const auto* P = reinterpret_cast<const uint8_t*>(AText.data());
   size_t I = 0;
   for (; I + 8 <= AText.size(); I += 8) {

@@ -49,7 +49,10 @@ inline bool AllAsciiBytes(uint64_t W) {
 // Copies the ASCII without CR that starts at Src + I to Dest, eight bytes at a time, as far as
 // it reaches before Count, and also the ASCII start of the word that ends it; returns the index
 // after the copy. Dest advances along. The converters finish the rest byte by byte.
-inline size_t CopyPlainAsciiWords(const uint8_t* Src, size_t I, size_t Count, char*& Dest) {
+// With DestHasSpareWord the caller guarantees room for a whole word at Dest wherever a whole word
+// of input is left, so the start of the last word is stored with the word.
+template <bool DestHasSpareWord = false>
+size_t CopyPlainAsciiWords(const uint8_t* Src, size_t I, size_t Count, char*& Dest) {
   while (Count - I >= 8) {
     const uint64_t Word = LoadWord(Src + I);
     const uint64_t CarriageReturns = Word ^ (kEachByte * '\r');
@@ -57,14 +60,18 @@ inline size_t CopyPlainAsciiWords(const uint8_t* Src, size_t I, size_t Count, ch
     // unreliable above the lowest CR only, so the lowest marked byte is exact.
     const uint64_t Stops =
         (Word & kByteHighBits) | ((CarriageReturns - kEachByte) & ~CarriageReturns & kByteHighBits);
+    if (Stops == 0 || DestHasSpareWord) std::memcpy(Dest, Src + I, 8);
     if (Stops == 0) {
-      std::memcpy(Dest, Src + I, 8);
       Dest += 8;
       I += 8;
       continue;
     }
     if constexpr (std::endian::native == std::endian::little) {
-      for (int Plain = std::countr_zero(Stops) / 8; Plain > 0; --Plain) *Dest++ = char(Src[I++]);
+      const auto Plain = static_cast<size_t>(std::countr_zero(Stops) / 8);
+      if constexpr (!DestHasSpareWord)
+        for (size_t K = 0; K < Plain; ++K) Dest[K] = static_cast<char>(Src[I + K]);
+      Dest += Plain;
+      I += Plain;
     }
     break;
   }
