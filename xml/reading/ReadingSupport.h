@@ -49,9 +49,10 @@ inline void ReportNonDefaultBlanks(TXmlNode& ANode, TXmlParser& P) {
 // returned 0 without moving and must not be. These readers tell the two apart.
 // Blanks are every byte up to 0x20 here, as for names and text, not only the four the input
 // source skips: a control byte in a tag separates like a space instead of starting a name.
+char ReadNonBlankSlow(TXmlParser& P, Utf8String& Blanks, bool& ARead);
 inline char ReadNonBlank(TXmlParser& P, Utf8String& Blanks, bool& ARead) {
   char C = 0;
-  // Most reads in a tag find no blank at all.
+  // Most reads in a tag find no blank or a single space.
   if (P.TakeNonBlankByte(C)) {
     Blanks.clear();
     ARead = true;
@@ -62,18 +63,7 @@ inline char ReadNonBlank(TXmlParser& P, Utf8String& Blanks, bool& ARead) {
     ARead = true;
     return C;
   }
-  int64_t Before = P.Position();
-  C = P.NextCharSkipBlanks(Blanks);
-  ARead = P.Position() - Before > static_cast<int64_t>(Blanks.size());
-  Utf8String More;
-  while (ARead && IsBlankByte(C)) {
-    Blanks += C;
-    Before = P.Position();
-    C = P.NextCharSkipBlanks(More);
-    Blanks += More;
-    ARead = P.Position() - Before > static_cast<int64_t>(More.size());
-  }
-  return C;
+  return ReadNonBlankSlow(P, Blanks, ARead);
 }
 
 inline char ReadByte(TXmlParser& P, bool& ARead) {

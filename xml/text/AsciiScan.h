@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace xml::detail {
 
@@ -53,6 +56,26 @@ inline bool AllAsciiBytes(uint64_t W) {
 // of input is left, so the start of the last word is stored with the word.
 template <bool DestHasSpareWord = false>
 size_t CopyPlainAsciiWords(const uint8_t* Src, size_t I, size_t Count, char*& Dest) {
+#if defined(__SSE2__)
+  if constexpr (DestHasSpareWord) {
+    // Sixteen bytes at a time where the vector unit allows; room for them is as for a word.
+    const __m128i CarriageReturn = _mm_set1_epi8('\r');
+    while (Count - I >= 16) {
+      const __m128i Block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + I));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Dest), Block);
+      const auto Stops = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(Block, _mm_cmpeq_epi8(Block, CarriageReturn))));
+      if (Stops == 0) {
+        Dest += 16;
+        I += 16;
+        continue;
+      }
+      const auto Plain = static_cast<size_t>(std::countr_zero(Stops));
+      Dest += Plain;
+      return I + Plain;
+    }
+  }
+#endif
   while (Count - I >= 8) {
     const uint64_t Word = LoadWord(Src + I);
     const uint64_t CarriageReturns = Word ^ (kEachByte * '\r');

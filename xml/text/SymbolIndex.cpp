@@ -79,18 +79,7 @@ class THashSymbolIndex final : public TSymbolIndex {
     const char* P = AText.data();
     size_t N = AText.size();
     uint64_t H = 0x9E3779B97F4A7C15ULL * (N + 1);
-    if (N > 16) {
-      // Long texts (comments, descriptions) in two independent lanes of eight bytes each.
-      uint64_t H2 = H ^ 0x2545F4914F6CDD1DULL;
-      const char* Last = P + N - 16;
-      for (; P < Last; P += 16) {
-        H = Round(H, Load<uint64_t>(P));
-        H2 = Round(H2, Load<uint64_t>(P + 8));
-      }
-      H = Round(H, Load<uint64_t>(Last));  // overlaps the last whole pair when N % 16 != 0
-      H2 = Round(H2, Load<uint64_t>(Last + 8));
-      H = Round(H, H2);
-    } else if (N >= 8) {
+    if (N >= 8) {
       const char* Last = P + N - 8;
       for (; P < Last; P += 8) H = Round(H, Load<uint64_t>(P));
       H = Round(H, Load<uint64_t>(Last));  // overlaps the last whole word when N % 8 != 0
