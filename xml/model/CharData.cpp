@@ -72,7 +72,7 @@ TAttribute::TAttribute(TComponent* AOwner) : TXmlNode(AOwner), FCoreValue(AOwner
   SetParentOf(&FCoreValue, this);
 }
 
-void TAttribute::SetName(const Utf8String& AValue) {
+void TAttribute::SetNameText(std::string_view AValue) {
   FNameID = AddString(AValue);
   // The parent's index of its attributes by name holds this one under its old name.
   if (TXmlNode* Parent = this->Parent())

@@ -102,7 +102,9 @@ class TAttribute : public TXmlNode {
   TElementType ElementType() const override { return xeAttribute; }
 
   std::string_view NameView() const override { return GetStringView(FNameID); }
-  void SetName(const Utf8String& AValue) override;
+  void SetName(const Utf8String& AValue) override { SetNameText(AValue); }
+  // SetName without a string: the text is interned straight from the view.
+  void SetNameText(std::string_view AValue);
   std::string_view ValueView(Utf8String& AScratch) const override {
     return FCoreValue.ValueView(AScratch);
   }

@@ -89,10 +89,9 @@ void TElement::ParseIntermediateData(TXmlParser& P) {
 TXmlNode* TAttribute::ParseStream(TXmlParser& P) {
   // The name ends where the tag's blanks do, or at a byte that cannot be part of it; searching
   // for the "=" instead would run over the end of the tag.
-  const Utf8String Name = detail::ReadWordUntil(P, [](char C) {
+  SetNameText(detail::ReadWordUntilView(P, [](char C) {
     return detail::IsBlankByte(C) || C == '=' || C == '>' || C == '/' || C == '<';
-  });
-  SetName(Name);
+  }));
   bool Read = false;
   Utf8String Blanks;
   if (detail::ReadNonBlank(P, Blanks, Read) == '=') {
@@ -103,7 +102,7 @@ TXmlNode* TAttribute::ParseStream(TXmlParser& P) {
   // No value: what follows the name is left to the attribute list, blanks included.
   for (size_t I = Blanks.size() + (Read ? 1 : 0); I > 0; --I) P.MoveBack();
   DoDebugOut(this, wsWarn,
-             FormatMessage("attribute \"%s\" has no value at pos %d", Name, P.Position()));
+             FormatMessage("attribute \"%s\" has no value at pos %d", NameView(), P.Position()));
   return this;
 }
 

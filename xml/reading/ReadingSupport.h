@@ -49,19 +49,21 @@ inline void ReportNonDefaultBlanks(TXmlNode& ANode, TXmlParser& P) {
 // returned 0 without moving and must not be. These readers tell the two apart.
 // Blanks are every byte up to 0x20 here, as for names and text, not only the four the input
 // source skips: a control byte in a tag separates like a space instead of starting a name.
+char ReadNonBlankSlow(TXmlParser& P, Utf8String& Blanks, bool& ARead);
 inline char ReadNonBlank(TXmlParser& P, Utf8String& Blanks, bool& ARead) {
-  int64_t Before = P.Position();
-  char C = P.NextCharSkipBlanks(Blanks);
-  ARead = P.Position() - Before > static_cast<int64_t>(Blanks.size());
-  Utf8String More;
-  while (ARead && IsBlankByte(C)) {
-    Blanks += C;
-    Before = P.Position();
-    C = P.NextCharSkipBlanks(More);
-    Blanks += More;
-    ARead = P.Position() - Before > static_cast<int64_t>(More.size());
+  char C = 0;
+  // Most reads in a tag find no blank or a single space.
+  if (P.TakeNonBlankByte(C)) {
+    Blanks.clear();
+    ARead = true;
+    return C;
   }
-  return C;
+  if (P.TakeSpaceAndNonBlankByte(C)) {
+    Blanks.assign(1, ' ');
+    ARead = true;
+    return C;
+  }
+  return ReadNonBlankSlow(P, Blanks, ARead);
 }
 
 inline char ReadByte(TXmlParser& P, bool& ARead) {
@@ -72,19 +74,21 @@ inline char ReadByte(TXmlParser& P, bool& ARead) {
 }
 
 // The bytes up to the first for which AIsStop answers true, which is left unread, or up to the
-// end of the stream. For short words of a tag, read byte by byte.
+// end of the stream. The view is valid only until the next read. Each call site's test is put
+// into a table once, so the scan looks each byte up instead of asking the test.
+template <class TIsStop>
+std::string_view ReadWordUntilView(TXmlParser& P, TIsStop AIsStop) {
+  static const TXmlParser::TStopBytes cStops = [AIsStop] {
+    TXmlParser::TStopBytes Table{};
+    for (size_t B = 0; B < Table.size(); ++B) Table[B] = AIsStop(static_cast<char>(B));
+    return Table;
+  }();
+  return P.ReadStringUntilStopView(cStops);
+}
+
 template <class TIsStop>
 Utf8String ReadWordUntil(TXmlParser& P, TIsStop AIsStop) {
-  Utf8String Word;
-  bool Read = false;
-  for (char C = ReadByte(P, Read); Read; C = ReadByte(P, Read)) {
-    if (AIsStop(C)) {
-      P.MoveBack();
-      break;
-    }
-    Word += C;
-  }
-  return Word;
+  return Utf8String(ReadWordUntilView(P, AIsStop));
 }
 
 }  // namespace xml::detail

@@ -1,6 +1,9 @@
 #include "xml/reading/TextChecks.h"
 
+#include <cstdint>
+
 #include "xml/reading/ParseMessages.h"
+#include "xml/text/AsciiScan.h"
 
 namespace xml::detail {
 
@@ -47,6 +50,20 @@ size_t ReferenceLength(std::string_view AText, size_t AAt) {
   return I + 1 - AAt;
 }
 
+// Whether AText holds the byte A or the byte B, looked for eight bytes at a time.
+bool HoldsEither(std::string_view AText, char A, char B) {
+  if (A == B) return AText.find(A) != std::string_view::npos;
+  const auto* P = reinterpret_cast<const uint8_t*>(AText.data());
+  size_t I = 0;
+  for (; I + 8 <= AText.size(); I += 8) {
+    const uint64_t Word = LoadWord(P + I);
+    if (AnyByteEquals(Word, uint8_t(A)) || AnyByteEquals(Word, uint8_t(B))) return true;
+  }
+  for (; I < AText.size(); ++I)
+    if (AText[I] == A || AText[I] == B) return true;
+  return false;
+}
+
 }  // namespace
 
 size_t FindBareAmpersand(std::string_view AText) {
@@ -60,6 +77,8 @@ size_t FindBareAmpersand(std::string_view AText) {
 
 void CheckMarkupText(TXmlNode& ANode, TXmlParser& P, std::string_view AText,
                      bool AIsAttributeValue) {
+  // Almost every text holds neither byte: one pass settles that without searching twice.
+  if (!HoldsEither(AText, '&', AIsAttributeValue ? '<' : '&')) return;
   const char* Where = AIsAttributeValue ? "attribute value" : "text";
   if (FindBareAmpersand(AText) != std::string_view::npos)
     ANode.DoDebugOut(&ANode, wsWarn,

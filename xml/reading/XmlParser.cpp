@@ -171,8 +171,7 @@ void TXmlParser::DecodeChunk(TDecoder ADecoder) {
     // Noted now, reported once this decoding is final: a declaration may still have the chunk
     // decoded again in the encoding it names.
     const size_t At = FUtf8FirstIdx + Decoded.FirstReplacement;
-    FReplaced = {Decoded.Replaced, At,
-                 FBaseLineNumber + CountLineFeeds(FUtf8Buffer.get(), At) + 1,
+    FReplaced = {Decoded.Replaced, At, FBaseLineNumber + CountLineFeeds(FUtf8Buffer.get(), At) + 1,
                  xmlEncodingName(FEncoding, FCodePage)};
   }
   // Decoding again may give less text than before; the position must stay inside it.
@@ -336,6 +335,21 @@ std::string_view TXmlParser::ReadStringUntilBlankOrEndTagSlow() {
   return {};
 }
 
+std::string_view TXmlParser::ReadStringUntilStopSlow(const TStopBytes& AStops) {
+  const size_t Start = FUtf8CurrentIdx;
+  MakeDataAvailable();
+  while (!FEndOfStream) {
+    const auto* Buffer = reinterpret_cast<const unsigned char*>(FUtf8Buffer.get());
+    size_t I = FUtf8CurrentIdx;
+    const size_t End = FUtf8LastIdx;
+    while (I < End && !AStops[Buffer[I]]) ++I;
+    FUtf8CurrentIdx = I;
+    if (I < End) return View(Start, I);
+    Refill();
+  }
+  return View(Start, FUtf8CurrentIdx);
+}
+
 TElementType TXmlParser::ReadOpenTag() {
   const char C = NextChar();
   if (FEndOfStream) return xeError;
@@ -424,8 +438,8 @@ void TXmlParser::FindRawPosition(size_t& ARawIdx, size_t& AUtf8Idx, bool& ALastW
 void TXmlParser::ReportReplacedBytes() {
   if (FReplaced.Count == 0) return;
   const TReplacedBytes Replaced = std::exchange(FReplaced, TReplacedBytes{});
-  Post(wsWarn, "invalid " + Replaced.Encoding + " at line " + std::to_string(Replaced.Line) +
-                   ": " + std::to_string(Replaced.Count) +
+  Post(wsWarn, "invalid " + Replaced.Encoding + " at line " + std::to_string(Replaced.Line) + ": " +
+                   std::to_string(Replaced.Count) +
                    (Replaced.Count == 1 ? " byte sequence" : " byte sequences") +
                    " replaced by U+FFFD");
 }

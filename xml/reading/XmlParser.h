@@ -18,6 +18,7 @@
 
 #include "xml/debug/Debug.h"
 #include "xml/model/NodeTypes.h"
+#include "xml/text/AsciiScan.h"
 #include "xml/text/Encodings.h"
 #include "xml/text/Streams.h"
 #include "xml/text/Types.h"
@@ -129,14 +130,16 @@ class TXmlParser : public TDebugPersistent {
     const char* Buffer = FUtf8Buffer.get();
     const size_t Start = FUtf8CurrentIdx;
     // FReadEnd is 0 at the end of the stream, so the scan is empty there. A hit on the last
-    // byte of the text needs the refill that follows each step and takes the long way.
+    // byte of the text needs the refill that follows each step and takes the long way. Whole
+    // words are searched while they lie inside the text.
     const size_t Limit = std::min(FReadEnd, Start + cInlineScan);
-    for (size_t I = Start; I < Limit; ++I) {
-      if (Buffer[I] != AChar) continue;
-      if (I + 1 >= FReadEnd) break;
-      FUtf8CurrentIdx = I + 1;
-      return View(Start, I);
+    size_t I = Start;
+    for (; I + 8 <= Limit; I += 8) {
+      const unsigned Hit = detail::FirstByteEqual(Buffer + I, static_cast<uint8_t>(AChar));
+      if (Hit < 8) return TakeUntil(Start, I + Hit, AChar);
     }
+    for (; I < Limit; ++I)
+      if (Buffer[I] == AChar) return TakeUntil(Start, I, AChar);
     return ReadStringUntilCharSlow(AChar);
   }
   std::string_view ReadStringUntilBlankOrEndTagView() {
@@ -148,6 +151,41 @@ class TXmlParser : public TDebugPersistent {
       return View(Start, I);
     }
     return ReadStringUntilBlankOrEndTagSlow();
+  }
+
+  // A table of the bytes that end a word: AStops[B] is true when byte B does.
+  using TStopBytes = std::array<bool, 256>;
+  // The text up to the first byte that AStops marks, which is left unread, or up to the end of
+  // the stream (without a warning). The view is valid only until the next call on the parser.
+  std::string_view ReadStringUntilStopView(const TStopBytes& AStops) {
+    const auto* Buffer = reinterpret_cast<const unsigned char*>(FUtf8Buffer.get());
+    const size_t Start = FUtf8CurrentIdx;
+    for (size_t I = Start; I < FReadEnd; ++I) {
+      if (!AStops[Buffer[I]]) continue;
+      FUtf8CurrentIdx = I;
+      return View(Start, I);
+    }
+    return ReadStringUntilStopSlow(AStops);
+  }
+  // The next byte, consumed, if it is no blank (every byte up to 0x20 counts as one) and not
+  // among the last two of the decoded text, whose reading may have to refill; false, with
+  // nothing consumed, otherwise: NextCharSkipBlanks then reads the same byte the long way.
+  bool TakeNonBlankByte(char& AByte) {
+    const size_t I = FUtf8CurrentIdx;
+    if (I + 2 >= FReadEnd || static_cast<unsigned char>(FUtf8Buffer.get()[I]) <= 0x20) return false;
+    AByte = FUtf8Buffer.get()[I];
+    FUtf8CurrentIdx = I + 1;
+    return true;
+  }
+  // The same after exactly one space, which is consumed along with it.
+  bool TakeSpaceAndNonBlankByte(char& AByte) {
+    const size_t I = FUtf8CurrentIdx;
+    const char* Buffer = FUtf8Buffer.get();
+    if (I + 2 >= FReadEnd || Buffer[I] != ' ' || static_cast<unsigned char>(Buffer[I + 1]) <= 0x20)
+      return false;
+    AByte = Buffer[I + 1];
+    FUtf8CurrentIdx = I + 2;
+    return true;
   }
 
   // Classifies the markup after a consumed "<": comment, CDATA, DOCTYPE and DTD declarations
@@ -204,7 +242,7 @@ class TXmlParser : public TDebugPersistent {
   static TDecoder DecoderFor(TStringEncoding AEncoding, int32_t ACodePage);
 
   // How far the inline reads look before they hand over to memchr and the refilling loops.
-  static constexpr size_t cInlineScan = 16;
+  static constexpr size_t cInlineScan = 32;
   // Bytes before which ReadStringUntilBlankOrEndTag stops.
   static constexpr std::array<bool, 256> cNameStop = [] {
     std::array<bool, 256> Table{};
@@ -214,7 +252,14 @@ class TXmlParser : public TDebugPersistent {
   static bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 
   std::string_view ReadStringUntilCharSlow(char AChar);
+  // The text from AStart to the terminator AChar found at AHit, consuming both.
+  std::string_view TakeUntil(size_t AStart, size_t AHit, char AChar) {
+    if (AHit + 1 >= FReadEnd) return ReadStringUntilCharSlow(AChar);
+    FUtf8CurrentIdx = AHit + 1;
+    return View(AStart, AHit);
+  }
   std::string_view ReadStringUntilBlankOrEndTagSlow();
+  std::string_view ReadStringUntilStopSlow(const TStopBytes& AStops);
   char NextCharSkipBlanksSlow(Utf8String& Blanks);
 
   int32_t ClampedAvailable() const;

@@ -20,6 +20,18 @@ size_t OneByte(const char* /*Raw*/, size_t /*Available*/, int32_t /*Codepage*/) 
 
 // --- UTF-8 ---
 
+// The length of the well-formed two- or three-byte sequence at P whose bytes after the lead may
+// take every continuation value (all but the leads E0 and ED), or 0. The characters of most
+// scripts are such sequences; ScanUtf8 decides every other case.
+size_t CommonSequenceLength(const uint8_t* P, size_t Available) {
+  const auto Continues = [](uint8_t B) { return (B & 0xC0) == 0x80; };
+  const uint8_t Lead = P[0];
+  if (Lead >= 0xC2 && Lead <= 0xDF) return Available >= 2 && Continues(P[1]) ? 2 : 0;
+  if (Lead >= 0xE1 && Lead <= 0xEF && Lead != 0xED)
+    return Available >= 3 && Continues(P[1]) && Continues(P[2]) ? 3 : 0;
+  return 0;
+}
+
 // The text is checked as it is copied: what is no character becomes U+FFFD, so that the tree
 // holds only well-formed text and no later conversion has to guess.
 TDecodeResult DecodeUtf8(const char* Raw, size_t Count, char* Dest, int32_t /*Codepage*/,
@@ -30,19 +42,30 @@ TDecodeResult DecodeUtf8(const char* Raw, size_t Count, char* Dest, int32_t /*Co
   size_t I = 0;
   while (I < Count) {
     if (!LastWasCR) {
-      I = CopyPlainAsciiWords(Src, I, Count, Out);
+      // Dest has room for three bytes per byte of input and at most three per byte were
+      // written before I, so a whole word fits wherever eight bytes of input are left.
+      I = CopyPlainAsciiWords<true>(Src, I, Count, Out);
       if (I == Count) break;
     }
     if (Src[I] < 0x80) {
       Out = PutAsciiNormalised(Out, Src[I++], LastWasCR);
       continue;
     }
+    if (const size_t Length = CommonSequenceLength(Src + I, Count - I)) {
+      LastWasCR = false;
+      Out[0] = static_cast<char>(Src[I]);
+      Out[1] = static_cast<char>(Src[I + 1]);
+      if (Length == 3) Out[2] = static_cast<char>(Src[I + 2]);
+      Out += Length;
+      I += Length;
+      continue;
+    }
     const TUtf8Char Char = ScanUtf8(Src + I, Count - I);
     if (Char.Kind == TUtf8Char::ucCut && More) break;  // the next piece completes it
     LastWasCR = false;
     if (Char.Kind == TUtf8Char::ucWellFormed) {
-      std::memcpy(Out, Src + I, Char.Length);
-      Out += Char.Length;
+      // One to four bytes: stored one by one rather than through a call.
+      for (uint8_t K = 0; K < Char.Length; ++K) *Out++ = static_cast<char>(Src[I + K]);
     } else {
       if (Result.Replaced++ == 0) Result.FirstReplacement = static_cast<size_t>(Out - Dest);
       std::memcpy(Out, cReplacementUtf8, 3);

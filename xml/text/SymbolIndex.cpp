@@ -43,7 +43,9 @@ class THashSymbolIndex final : public TSymbolIndex {
       if (Slot.ID == 0) return nullptr;
       if (Slot.Hash == Hash) {
         const TSymbol* Candidate = FByID[Slot.ID - 1];
-        if (Candidate->View() == AText) return Candidate;
+        if (static_cast<size_t>(Candidate->CharCount()) == AText.size() &&
+            SameBytes(Candidate->First(), AText.data(), AText.size()))
+          return Candidate;
       }
     }
   }
@@ -92,6 +94,22 @@ class THashSymbolIndex final : public TSymbolIndex {
     H ^= H >> 33;
     return static_cast<uint32_t>(H);
   }
+  // Most texts that match are names a few bytes long: compared in at most two overlapping loads
+  // of each, without a call.
+  static bool SameBytes(const char* A, const char* B, size_t N) {
+    if (N >= 8) {
+      if (N > 16) return std::memcmp(A, B, N) == 0;
+      return ((Load<uint64_t>(A) ^ Load<uint64_t>(B)) |
+              (Load<uint64_t>(A + N - 8) ^ Load<uint64_t>(B + N - 8))) == 0;
+    }
+    if (N >= 4)
+      return ((Load<uint32_t>(A) ^ Load<uint32_t>(B)) |
+              (Load<uint32_t>(A + N - 4) ^ Load<uint32_t>(B + N - 4))) == 0;
+    for (size_t I = 0; I < N; ++I)
+      if (A[I] != B[I]) return false;
+    return true;
+  }
+
   template <class T>
   static T Load(const char* P) {
     T Value;
