@@ -9,18 +9,26 @@ void TCharData::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   W.AddStoredText(W.Symbol(FValueID));
 }
 
-void TQuotedText::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
-  const char Quote = FQuoteStyle == qsApos ? '\'' : '"';
+namespace {
+
+void WriteQuoted(TMarkupWriter& W, const TQuotedText& AText) {
+  const char Quote = AText.QuoteStyle() == qsApos ? '\'' : '"';
   W.AddLayout(Quote);
-  W.AddStoredText(W.Symbol(FValueID));
+  W.AddStoredText(W.Symbol(AText.ValueID()));
   W.AddLayout(Quote);
-  W.Progress(*this);
+  W.Progress(AText);
 }
 
-void TAttribute::WriteMarkup(TMarkupWriter& W, int32_t Depth) const {
+}  // namespace
+
+void TQuotedText::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
+  WriteQuoted(W, *this);
+}
+
+void TAttribute::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {
   W.AddName(W.Symbol(FNameID));
   W.AddLayout('=');
-  W.WriteNode(FCoreValue, Depth + 1);
+  WriteQuoted(W, FCoreValue);  // the value is always quoted text: no need to ask it
 }
 
 void TComment::WriteMarkup(TMarkupWriter& W, int32_t /*Depth*/) const {

@@ -18,8 +18,10 @@
 #include <memory>
 #include <string_view>
 
+#include "xml/model/Containers.h"
 #include "xml/model/Node.h"
 #include "xml/text/ByteSink.h"
+#include "xml/text/Encodings.h"
 #include "xml/text/StringTable.h"
 
 namespace xml {
@@ -62,10 +64,40 @@ class TMarkupWriter {
   void AddName(std::string_view AName) { AddItem(AName, false); }
   void AddStoredText(std::string_view AText) { AddItem(AText, true); }
 
+  // The markup of a node without children (text, attribute, instruction), at Depth.
+  void WriteLeaf(const TXmlNode& Node, int32_t Depth) { Node.WriteMarkup(*this, Depth); }
+
   // Writes Node at Depth (its tree depth, which sets its indentation) into this writer: a node
   // without children by its WriteMarkup, a container and everything inside it by one loop over
   // the containers open at the moment (TContainerNode::WriteOpening), however deep they nest.
   void WriteNode(const TXmlNode& Node, int32_t Depth);
+
+  // The layout of an element around its children, by the kind of each child. TElement's hooks
+  // (WriteOpening, WriteBeforeChild, ...) are these; the loop of WriteNode calls them directly
+  // for the elements it meets, which spares a virtual call per hook and per question asked of
+  // a child.
+  bool OpenElement(const TElement& E, TMarkupFrame& AFrame);
+  bool BeforeElementChild(const TElement& E, const TMarkupFrame& AFrame, int32_t Index,
+                          TElementType AChildKind);
+  void AfterElementChild(const TMarkupFrame& AFrame, TElementType AChildKind) {
+    if (AFrame.Sub && IsTextKind(AChildKind)) AddEndOfLine();
+  }
+  void CloseElement(const TElement& E, const TMarkupFrame& AFrame);
+
+  // The kinds of node for which AsCharData, AsContainer and AsElement answer: one virtual
+  // ElementType call settles all three.
+  static bool IsTextKind(TElementType AKind) {
+    return AKind == xeCharData || AKind == xeComment || AKind == xeCData ||
+           AKind == xeCondSection || AKind == xeInstruction || AKind == xeWhiteSpace ||
+           AKind == xeQuotedText;
+  }
+  static bool IsElementKind(TElementType AKind) {
+    return AKind == xeElement || (AKind >= xeDtdElement && AKind <= xeDtdNotation);
+  }
+  static bool IsContainerKind(TElementType AKind) {
+    return IsElementKind(AKind) || AKind == xeDeclaration || AKind == xeStylesheet ||
+           AKind == xeDocType;
+  }
   // Reports the sink's position to the document's progress handler, once the gathered piece is
   // out so that the position counts it. Nothing happens without a handler.
   void Progress(const TXmlNode& Node);
@@ -73,7 +105,23 @@ class TMarkupWriter {
   void Finish() { Send(); }
 
  private:
-  void AddItem(std::string_view AText, bool ApplyEol);
+  void AddItem(std::string_view AText, bool ApplyEol) {
+    if (FPieceHasItem && (FOneItemPerWrite || FLength >= cBatchBytes)) Send();
+    if (ApplyEol && xmlEolString(FSettings.EolStyle) != "\n")
+      AppendWithEol(AText, xmlEolString(FSettings.EolStyle));
+    else
+      Append(AText.data(), AText.size());
+    FPieceHasItem = true;
+    // Text that stops inside a character ends its piece: a converter that meets a broken
+    // sequence takes the bytes after it into the sequence and drops them, which would swallow
+    // the quote or bracket that follows the text.
+    if (!AText.empty() && static_cast<uint8_t>(AText.back()) >= 0x80 &&
+        !EndsOnCharacterBoundary(AText))
+      Send();
+  }
+  static bool EndsOnCharacterBoundary(std::string_view AText);
+  // Gathered markup goes out once it reaches this size, on sinks that take batches.
+  static constexpr size_t cBatchBytes = 16 * 1024;
   void AppendWithEol(std::string_view AText, std::string_view ALineEnd);
   void Append(const char* AText, size_t ACount) {
     if (FCapacity - FLength < ACount) Grow(ACount);
