@@ -44,6 +44,7 @@ bool TContainerNode::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const 
 // --- elements ---
 
 bool TElement::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {
+  AFrame.Sub = HasSubContainers();
   return W.OpenElement(*this, AFrame);
 }
 

@@ -58,6 +58,9 @@ namespace {
 struct TOpenContainer {
   TMarkupFrame Frame;
   bool IsElement;
+  // Whether Frame.Sub has been found out. It only matters to readable layout (it decides
+  // indentation and line ends), so other layouts never look through the children for it.
+  bool SubKnown;
 };
 
 }  // namespace
@@ -70,20 +73,29 @@ void TMarkupWriter::WriteNode(const TXmlNode& Node, int32_t Depth) {
   }
   // The containers whose children are being written, innermost last.
   std::vector<TOpenContainer> Open;
-  // Writes the opening of Container and keeps it open when its children follow.
+  // Writes the opening of Container and keeps it open when its children follow. The entry is
+  // opened in place, so that the frame the opening fills in is not copied afterwards.
   const auto Enter = [this, &Open](const TContainerNode& Container, TElementType AKind,
                                    int32_t ADepth) {
-    TOpenContainer Entry{{&Container, 0, ADepth, false}, AKind == xeElement};
+    TOpenContainer& Entry = Open.emplace_back(
+        TOpenContainer{{&Container, 0, ADepth, false}, AKind == xeElement, false});
     const bool HasContent = Entry.IsElement
                                 ? OpenElement(static_cast<const TElement&>(Container), Entry.Frame)
                                 : Container.WriteOpening(*this, Entry.Frame);
-    if (HasContent) Open.push_back(Entry);
+    if (!HasContent) Open.pop_back();
     return HasContent;
+  };
+  // Settles Frame.Sub of an element before a hook that reads it.
+  const auto SettleSub = [this](TOpenContainer& Entry) {
+    if (Entry.SubKnown || !Readable()) return;
+    Entry.Frame.Sub = Entry.Frame.Node->HasSubContainers();
+    Entry.SubKnown = true;
   };
   Enter(static_cast<const TContainerNode&>(Node), Kind, Depth);
   while (!Open.empty()) {
     TOpenContainer& Top = Open.back();
     const TContainerNode& Parent = *Top.Frame.Node;
+    if (Top.IsElement) SettleSub(Top);
     if (Top.Frame.Next >= Parent.FNodes.Count()) {
       const TOpenContainer Closed = Top;
       Open.pop_back();
@@ -104,16 +116,17 @@ void TMarkupWriter::WriteNode(const TXmlNode& Node, int32_t Depth) {
                                        : Parent.WriteBeforeChild(*this, Top.Frame, Index, Child);
     if (!Written) continue;
     if (IsContainerKind(ChildKind)) {
-      // Top is not used past this point when the child stays open: the push may move it.
       if (Enter(static_cast<const TContainerNode&>(Child), ChildKind, Top.Frame.Depth + 1))
         continue;
     } else {
       Child.WriteMarkup(*this, Top.Frame.Depth + 1);
     }
-    if (Top.IsElement)
-      AfterElementChild(Top.Frame, ChildKind);
+    // Entering the child may have moved the entries: Top is looked up again.
+    TOpenContainer& Current = Open.back();
+    if (Current.IsElement)
+      AfterElementChild(Current.Frame, ChildKind);
     else
-      Parent.WriteAfterChild(*this, Top.Frame, Child);
+      Parent.WriteAfterChild(*this, Current.Frame, Child);
   }
 }
 
@@ -134,7 +147,6 @@ bool TMarkupWriter::OpenElement(const TElement& E, TMarkupFrame& AFrame) {
   }
   const int32_t Depth = AFrame.Depth;
   const int32_t Direct = E.FDirectNodeCount;
-  AFrame.Sub = E.HasSubContainers();
   AddIndent(Depth);
   AddLayout('<');
   AddName(Symbol(E.NameID()));

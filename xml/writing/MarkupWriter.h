@@ -75,7 +75,8 @@ class TMarkupWriter {
   // The layout of an element around its children, by the kind of each child. TElement's hooks
   // (WriteOpening, WriteBeforeChild, ...) are these; the loop of WriteNode calls them directly
   // for the elements it meets, which spares a virtual call per hook and per question asked of
-  // a child.
+  // a child. OpenElement leaves AFrame.Sub to the caller: the hooks after it read it only in
+  // readable layout.
   bool OpenElement(const TElement& E, TMarkupFrame& AFrame);
   bool BeforeElementChild(const TElement& E, const TMarkupFrame& AFrame, int32_t Index,
                           TElementType AChildKind);
@@ -125,8 +126,37 @@ class TMarkupWriter {
   void AppendWithEol(std::string_view AText, std::string_view ALineEnd);
   void Append(const char* AText, size_t ACount) {
     if (FCapacity - FLength < ACount) Grow(ACount);
-    if (ACount > 0) std::memcpy(FBuffer.get() + FLength, AText, ACount);
+    char* To = FBuffer.get() + FLength;
+    if (ACount <= 32)
+      CopyShort(To, AText, ACount);
+    else
+      std::memcpy(To, AText, ACount);
     FLength += ACount;
+  }
+  // Most names and values are short: copied in place by two overlapping moves, without the call
+  // and size dispatch of memcpy.
+  static void CopyShort(char* To, const char* From, size_t ACount) {
+    if (ACount >= 16) {
+      CopyEnds<16>(To, From, ACount);
+    } else if (ACount >= 8) {
+      CopyEnds<8>(To, From, ACount);
+    } else if (ACount >= 4) {
+      CopyEnds<4>(To, From, ACount);
+    } else if (ACount > 0) {
+      To[0] = From[0];
+      To[ACount / 2] = From[ACount / 2];
+      To[ACount - 1] = From[ACount - 1];
+    }
+  }
+  // The first and the last Width bytes of ACount (Width <= ACount <= 2 * Width).
+  template <size_t Width>
+  static void CopyEnds(char* To, const char* From, size_t ACount) {
+    char Head[Width];
+    char Tail[Width];
+    std::memcpy(Head, From, Width);
+    std::memcpy(Tail, From + ACount - Width, Width);
+    std::memcpy(To, Head, Width);
+    std::memcpy(To + ACount - Width, Tail, Width);
   }
   // Makes room for ACount more bytes.
   void Grow(size_t ACount);
