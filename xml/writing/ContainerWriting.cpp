@@ -1,7 +1,5 @@
-// Markup of the container nodes: the attribute list of a tag, elements with their layout, the
-// XML declaration and the style-sheet instruction.
-#include <algorithm>
-
+// Markup of the container nodes: the attribute list of a tag written to a stream, elements with
+// their layout, the XML declaration and the style-sheet instruction.
 #include "xml/model/Containers.h"
 #include "xml/text/ByteSink.h"
 #include "xml/writing/MarkupWriter.h"
@@ -15,25 +13,6 @@ void TContainerNode::WriteAttributeList(TStream& S, int32_t Count) const {
   TMarkupWriter W(Sink, Context());
   WriteAttributeList(W, Count, TreeDepth() + 1);
   W.Finish();
-}
-
-void TContainerNode::WriteAttributeList(TMarkupWriter& W, int32_t Count, int32_t ChildDepth) const {
-  // Indices past the list hold nothing to write; stopping there also keeps a huge Count cheap.
-  const int32_t Last = std::min(Count, FNodes.Count());
-  bool AfterText = false;
-  for (int32_t I = 0; I < Last; ++I) {
-    const TXmlNode& Node = *FNodes.Items(I);
-    const TElementType Kind = Node.ElementType();
-    const bool IsText = TMarkupWriter::IsTextKind(Kind);
-    if (Kind == xeAttribute) {
-      // White space kept from the source stands in for the separating space.
-      if (!AfterText) W.AddLayout(' ');
-      W.WriteLeaf(Node, ChildDepth);
-    } else if (IsText) {
-      W.WriteLeaf(Node, ChildDepth);
-    }
-    AfterText = IsText;
-  }
 }
 
 bool TContainerNode::WriteOpening(TMarkupWriter& W, TMarkupFrame& AFrame) const {

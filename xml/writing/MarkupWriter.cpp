@@ -162,17 +162,6 @@ bool TMarkupWriter::OpenElement(const TElement& E, TMarkupFrame& AFrame) {
   return true;
 }
 
-bool TMarkupWriter::BeforeElementChild(const TElement& E, const TMarkupFrame& AFrame, int32_t Index,
-                                       TElementType AChildKind) {
-  const int32_t Direct = E.FDirectNodeCount;
-  const bool IsText = IsTextKind(AChildKind);
-  // The first child starts on the start tag's line when it is text, else on a line of its own.
-  if (Index == Direct && !IsText) AddEndOfLine();
-  if (Index > Direct && IsText && AFrame.Sub) AddIndent(AFrame.Depth + 1);
-  // A declaration, style sheet or document type placed inside an element is not written.
-  return IsText || IsElementKind(AChildKind);
-}
-
 void TMarkupWriter::CloseElement(const TElement& E, const TMarkupFrame& AFrame) {
   if (AFrame.Sub) AddIndent(AFrame.Depth);
   AddLayout("</");

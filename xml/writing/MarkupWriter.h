@@ -26,6 +26,9 @@
 
 namespace xml {
 
+class TAttribute;
+class TQuotedText;
+
 class TMarkupWriter {
  public:
   TMarkupWriter(TByteSink& ASink, TNodeContext& AContext);
@@ -45,8 +48,17 @@ class TMarkupWriter {
   }
   // The document's indentation string Depth times, in readable layout only.
   void AddIndent(int32_t Depth) {
-    if (Readable())
-      for (int32_t I = 0; I < Depth; ++I) AddLayout(FSettings.IndentString);
+    if (!Readable() || Depth <= 0) return;
+    const std::string_view Indent = FSettings.IndentString;
+    if (Indent.size() != 1) {
+      for (int32_t I = 0; I < Depth; ++I) AddLayout(Indent);
+      return;
+    }
+    // The usual one-character indentation: one fill instead of a copy per level.
+    const auto Count = static_cast<size_t>(Depth);
+    if (FCapacity - FLength < Count) Grow(Count);
+    std::memset(FBuffer.get() + FLength, Indent.front(), Count);
+    FLength += Count;
   }
   // The document's line end, in readable layout only.
   void AddEndOfLine() {
@@ -66,6 +78,9 @@ class TMarkupWriter {
 
   // The markup of a node without children (text, attribute, instruction), at Depth.
   void WriteLeaf(const TXmlNode& Node, int32_t Depth) { Node.WriteMarkup(*this, Depth); }
+  // An attribute and a quoted value, as their WriteMarkup writes them.
+  void WriteAttribute(const TAttribute& A);
+  void WriteQuoted(const TQuotedText& AText);
 
   // Writes Node at Depth (its tree depth, which sets its indentation) into this writer: a node
   // without children by its WriteMarkup, a container and everything inside it by one loop over
@@ -79,7 +94,15 @@ class TMarkupWriter {
   // readable layout.
   bool OpenElement(const TElement& E, TMarkupFrame& AFrame);
   bool BeforeElementChild(const TElement& E, const TMarkupFrame& AFrame, int32_t Index,
-                          TElementType AChildKind);
+                          TElementType AChildKind) {
+    const int32_t Direct = E.FDirectNodeCount;
+    const bool IsText = IsTextKind(AChildKind);
+    // The first child starts on the start tag's line when it is text, else on a line of its own.
+    if (Index == Direct && !IsText) AddEndOfLine();
+    if (Index > Direct && IsText && AFrame.Sub) AddIndent(AFrame.Depth + 1);
+    // A declaration, style sheet or document type placed inside an element is not written.
+    return IsText || IsElementKind(AChildKind);
+  }
   void AfterElementChild(const TMarkupFrame& AFrame, TElementType AChildKind) {
     if (AFrame.Sub && IsTextKind(AChildKind)) AddEndOfLine();
   }
@@ -108,7 +131,7 @@ class TMarkupWriter {
  private:
   void AddItem(std::string_view AText, bool ApplyEol) {
     if (FPieceHasItem && (FOneItemPerWrite || FLength >= cBatchBytes)) Send();
-    if (ApplyEol && xmlEolString(FSettings.EolStyle) != "\n")
+    if (ApplyEol && FSettings.EolStyle != esLF && xmlEolString(FSettings.EolStyle) != "\n")
       AppendWithEol(AText, xmlEolString(FSettings.EolStyle));
     else
       Append(AText.data(), AText.size());
