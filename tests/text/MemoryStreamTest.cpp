@@ -303,6 +303,36 @@ TEST(BufferWriter, PassesEachFullChunkOnAtOnce) {
   }
 }
 
+TEST(BufferWriter, WriteThroughPassesWholeChunksInOneDelivery) {
+  // The pending chunk is completed first; the whole chunks after it leave together, uncopied.
+  struct TCase {
+    std::vector<std::string> Writes;
+    std::vector<std::string> Delivered;  // before the writer is finished
+    std::string Pending;
+  };
+  const TCase Cases[] = {
+      {{"abcd"}, {"abcd"}, ""},
+      {{"0123456789"}, {"01234567"}, "89"},
+      {{"abc"}, {}, "abc"},
+      {{"ab", "cdefghijklm"}, {"abcd", "efghijkl"}, "m"},
+      {{"ab", "cd", "e"}, {"abcd"}, "e"},
+      {{"", "a"}, {}, "a"},
+  };
+  for (const TCase& C : Cases) {
+    TRecordingStream Sink;
+    TBufferWriter Writer(Sink, 4);
+    for (const std::string& W : C.Writes)
+      EXPECT_EQ(Writer.WriteThrough(W.data(), static_cast<int32_t>(W.size())),
+                static_cast<int32_t>(W.size()));
+    EXPECT_EQ(Sink.Deliveries, C.Delivered) << C.Writes.front();
+    EXPECT_EQ(Writer.Pending(), static_cast<int32_t>(C.Pending.size()));
+    Writer.Flush();
+    std::string All;
+    for (const std::string& W : C.Writes) All += W;
+    EXPECT_EQ(Content(Sink), All);
+  }
+}
+
 TEST(BufferWriter, FlushDeliversThePendingBytesOnce) {
   TRecordingStream Sink;
   {

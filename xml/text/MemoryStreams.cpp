@@ -210,6 +210,26 @@ int32_t TBufferWriter::WriteChunks(const void* Buffer, int32_t Count) {
   return Count;
 }
 
+int32_t TBufferWriter::WriteThrough(const void* Buffer, int32_t Count) {
+  if (Count <= 0) return 0;
+  const auto* Bytes = static_cast<const uint8_t*>(Buffer);
+  int32_t Left = Count;
+  if (FRawPosition > 0) {
+    const int32_t Fill = std::min(Left, FChunkSize - FRawPosition);
+    Write(Bytes, Fill);
+    Bytes += Fill;
+    Left -= Fill;
+  }
+  const int32_t Whole = Left - Left % FChunkSize;
+  if (Whole > 0) {
+    FSource.WriteBuffer(Bytes, Whole);
+    Bytes += Whole;
+    Left -= Whole;
+  }
+  if (Left > 0) Write(Bytes, Left);
+  return Count;
+}
+
 void TBufferWriter::Flush() {
   const int32_t Count = FRawPosition;
   FRawPosition = 0;

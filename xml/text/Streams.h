@@ -180,6 +180,11 @@ class TBufferWriter : public TStream {
     return WriteChunks(Buffer, Count);
   }
 
+  // As Write, for large pieces: the pending chunk is completed and passed on, then the whole
+  // chunks that follow in Buffer go to the destination in one call, without a copy; the rest is
+  // kept. The destination receives the same bytes as from Write, in fewer calls.
+  int32_t WriteThrough(const void* Buffer, int32_t Count);
+
   // Passes the pending bytes to the destination. A failure raises EWriteError and drops them, so
   // a later Flush or the destructor never delivers them twice.
   void Flush();

@@ -71,13 +71,9 @@ int32_t TSymbolTable::AddString(std::string_view S) {
   return Symbol->FID;
 }
 
-std::string_view TSymbolTable::GetStringView(int32_t ID) {
-  if (ID <= 0) return {};
-  if (ID > SymbolCount()) {
-    DoDebugOut(this, wsWarn, "string ID not found");
-    return {};
-  }
-  return FByID[static_cast<size_t>(ID - 1)]->View();
+std::string_view TSymbolTable::UnknownStringView(int32_t ID) {
+  if (ID > 0) DoDebugOut(this, wsWarn, "string ID not found");
+  return {};
 }
 
 Utf8String TSymbolTable::GetString(int32_t ID) {

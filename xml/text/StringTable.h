@@ -97,7 +97,11 @@ class TSymbolTable : public TDebugComponent {
   // The text of ID; empty for ID <= 0, and empty with a warning for an unknown ID.
   Utf8String GetString(int32_t ID);
   // As GetString without a copy; the view lives until the table is cleared or reloaded.
-  std::string_view GetStringView(int32_t ID);
+  // Inline for the known identifiers, which writers look up once per name and value.
+  std::string_view GetStringView(int32_t ID) {
+    if (ID > 0 && ID <= SymbolCount()) return FByID[static_cast<size_t>(ID - 1)]->View();
+    return UnknownStringView(ID);
+  }
 
   int32_t SymbolCount() const { return static_cast<int32_t>(FByID.size()); }
   // How many leading symbols the last SortByFrequency found used more than once.
@@ -132,6 +136,8 @@ class TSymbolTable : public TDebugComponent {
  private:
   TSymbol* NewSymbol(uint32_t ASymbolStyle, int32_t ACharCount);
   TSymbol* SymbolAt(int64_t Index) const;  // EListError outside FByID
+  // GetStringView of an identifier with no symbol: empty, with a warning past the last one.
+  std::string_view UnknownStringView(int32_t ID);
   void Append(TSymbol* ASymbol);
   // Appends a symbol whose text is filled in and indexes it unless its text is there already;
   // on failure the symbol is given back to the arena.

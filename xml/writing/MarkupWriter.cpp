@@ -15,11 +15,11 @@ bool IsContinuation(uint8_t Byte) {
   return (Byte & 0xC0) == 0x80;
 }
 
+}  // namespace
+
 // Whether AText ends with a whole UTF-8 sequence. Text that does not (a cut-off or stray byte, as
-// a value set from arbitrary bytes may hold) must end its piece: a converter that meets a broken
-// sequence takes the bytes after it into the sequence and drops them, which would swallow the
-// quote or bracket that follows the text.
-bool EndsOnCharacterBoundary(std::string_view AText) {
+// a value set from arbitrary bytes may hold) must end its piece.
+bool TMarkupWriter::EndsOnCharacterBoundary(std::string_view AText) {
   if (AText.empty() || static_cast<uint8_t>(AText.back()) < 0x80) return true;
   size_t Start = AText.size() - 1;
   for (int Back = 0; Start > 0 && Back < 3 && IsContinuation(static_cast<uint8_t>(AText[Start]));
@@ -30,28 +30,12 @@ bool EndsOnCharacterBoundary(std::string_view AText) {
          xmlUtf8SequenceLength(AText.data() + Start, Tail) == Tail;
 }
 
-// Gathered markup goes out once it reaches this size, on sinks that take batches.
-constexpr size_t cBatchBytes = 16 * 1024;
-
-}  // namespace
-
 TMarkupWriter::TMarkupWriter(TByteSink& ASink, TNodeContext& AContext)
     : FSink(ASink),
       FContext(AContext),
       FSettings(AContext.Settings()),
       FSymbols(*AContext.SymbolTable()),
       FOneItemPerWrite(ASink.CallBoundariesMatter()) {}
-
-void TMarkupWriter::AddItem(std::string_view AText, bool ApplyEol) {
-  if (FPieceHasItem && (FOneItemPerWrite || FLength >= cBatchBytes)) Send();
-  const std::string_view LineEnd = xmlEolString(FSettings.EolStyle);
-  if (ApplyEol && LineEnd != "\n")
-    AppendWithEol(AText, LineEnd);
-  else
-    Append(AText.data(), AText.size());
-  FPieceHasItem = true;
-  if (!EndsOnCharacterBoundary(AText)) Send();
-}
 
 void TMarkupWriter::AppendWithEol(std::string_view AText, std::string_view LineEnd) {
   while (!AText.empty()) {
@@ -67,40 +51,124 @@ void TMarkupWriter::AppendWithEol(std::string_view AText, std::string_view LineE
   }
 }
 
+namespace {
+
+// A container whose children are being written, and whether it is a plain element, whose layout
+// the writer knows without asking the node.
+struct TOpenContainer {
+  TMarkupFrame Frame;
+  bool IsElement;
+  // Whether Frame.Sub has been found out. It only matters to readable layout (it decides
+  // indentation and line ends), so other layouts never look through the children for it.
+  bool SubKnown;
+};
+
+}  // namespace
+
 void TMarkupWriter::WriteNode(const TXmlNode& Node, int32_t Depth) {
-  const TContainerNode* Container = Node.AsContainer();
-  if (!Container) {
+  const TElementType Kind = Node.ElementType();
+  if (!IsContainerKind(Kind)) {
     Node.WriteMarkup(*this, Depth);
     return;
   }
   // The containers whose children are being written, innermost last.
-  std::vector<TMarkupFrame> Open;
-  TMarkupFrame First{Container, 0, Depth, false};
-  if (Container->WriteOpening(*this, First)) Open.push_back(First);
+  std::vector<TOpenContainer> Open;
+  // Writes the opening of Container and keeps it open when its children follow. The entry is
+  // opened in place, so that the frame the opening fills in is not copied afterwards.
+  const auto Enter = [this, &Open](const TContainerNode& Container, TElementType AKind,
+                                   int32_t ADepth) {
+    TOpenContainer& Entry = Open.emplace_back(
+        TOpenContainer{{&Container, 0, ADepth, false}, AKind == xeElement, false});
+    const bool HasContent = Entry.IsElement
+                                ? OpenElement(static_cast<const TElement&>(Container), Entry.Frame)
+                                : Container.WriteOpening(*this, Entry.Frame);
+    if (!HasContent) Open.pop_back();
+    return HasContent;
+  };
+  // Settles Frame.Sub of an element before a hook that reads it.
+  const auto SettleSub = [this](TOpenContainer& Entry) {
+    if (Entry.SubKnown || !Readable()) return;
+    Entry.Frame.Sub = Entry.Frame.Node->HasSubContainers();
+    Entry.SubKnown = true;
+  };
+  Enter(static_cast<const TContainerNode&>(Node), Kind, Depth);
   while (!Open.empty()) {
-    TMarkupFrame& Top = Open.back();
-    const TContainerNode& Parent = *Top.Node;
-    if (Top.Next >= Parent.NodeCount()) {
-      const TMarkupFrame Closed = Top;
+    TOpenContainer& Top = Open.back();
+    const TContainerNode& Parent = *Top.Frame.Node;
+    if (Top.IsElement) SettleSub(Top);
+    if (Top.Frame.Next >= Parent.FNodes.Count()) {
+      const TOpenContainer Closed = Top;
       Open.pop_back();
-      Parent.WriteClosing(*this, Closed);
-      if (!Open.empty()) Open.back().Node->WriteAfterChild(*this, Open.back(), Parent);
+      if (Closed.IsElement)
+        CloseElement(static_cast<const TElement&>(Parent), Closed.Frame);
+      else
+        Parent.WriteClosing(*this, Closed.Frame);
+      // The closed container is a child of the next one out, and no text.
+      if (!Open.empty() && !Open.back().IsElement)
+        Open.back().Frame.Node->WriteAfterChild(*this, Open.back().Frame, Parent);
       continue;
     }
-    const int32_t Index = Top.Next++;
-    const TXmlNode& Child = *Parent.Nodes(Index);
-    if (!Parent.WriteBeforeChild(*this, Top, Index, Child)) continue;
-    if (const TContainerNode* Inner = Child.AsContainer()) {
-      TMarkupFrame Frame{Inner, 0, Top.Depth + 1, false};
-      if (Inner->WriteOpening(*this, Frame)) {
-        Open.push_back(Frame);  // Top is not used past this point: the push may move it
+    const int32_t Index = Top.Frame.Next++;
+    const TXmlNode& Child = *Parent.FNodes.Items(Index);
+    const TElementType ChildKind = Child.ElementType();
+    const bool Written = Top.IsElement ? BeforeElementChild(static_cast<const TElement&>(Parent),
+                                                            Top.Frame, Index, ChildKind)
+                                       : Parent.WriteBeforeChild(*this, Top.Frame, Index, Child);
+    if (!Written) continue;
+    if (IsContainerKind(ChildKind)) {
+      if (Enter(static_cast<const TContainerNode&>(Child), ChildKind, Top.Frame.Depth + 1))
         continue;
-      }
     } else {
-      Child.WriteMarkup(*this, Top.Depth + 1);
+      Child.WriteMarkup(*this, Top.Frame.Depth + 1);
     }
-    Parent.WriteAfterChild(*this, Top, Child);
+    // Entering the child may have moved the entries: Top is looked up again.
+    TOpenContainer& Current = Open.back();
+    if (Current.IsElement)
+      AfterElementChild(Current.Frame, ChildKind);
+    else
+      Parent.WriteAfterChild(*this, Current.Frame, Child);
   }
+}
+
+// --- elements ---
+
+namespace {
+constexpr int32_t cPrefetchChildren = 16;
+}
+
+bool TMarkupWriter::OpenElement(const TElement& E, TMarkupFrame& AFrame) {
+  const TNodeList& Children = E.FNodes;
+  // The children are about to be visited one after the other; asking for all of them now lets
+  // their cache misses overlap instead of stalling the walk once per child.
+  int32_t Ahead = 0;
+  for (const TXmlNode* Child : Children) {
+    if (++Ahead > cPrefetchChildren) break;
+    __builtin_prefetch(Child);
+  }
+  const int32_t Depth = AFrame.Depth;
+  const int32_t Direct = E.FDirectNodeCount;
+  AddIndent(Depth);
+  AddLayout('<');
+  AddName(Symbol(E.NameID()));
+  E.WriteAttributeList(*this, Direct, Depth + 1);
+  if (Children.Count() <= Direct && E.NodeClosingStyle() == ncClose) {
+    AddLayout(FSettings.DirectCloseTag);
+    AddEndOfLine();
+    Progress(E);
+    return false;
+  }
+  AddLayout('>');
+  AFrame.Next = Direct;
+  return true;
+}
+
+void TMarkupWriter::CloseElement(const TElement& E, const TMarkupFrame& AFrame) {
+  if (AFrame.Sub) AddIndent(AFrame.Depth);
+  AddLayout("</");
+  AddName(Symbol(E.NameID()));
+  AddLayout('>');
+  AddEndOfLine();
+  Progress(E);
 }
 
 void TMarkupWriter::Progress(const TXmlNode& Node) {

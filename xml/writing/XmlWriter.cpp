@@ -35,7 +35,7 @@ int32_t TXmlWriter::Write(const void* Buffer, int32_t Count) {
   // A piece may grow past one int32 count (UTF-16 doubles it): it goes on in several writes.
   while (!Bytes.empty()) {
     const auto Piece = static_cast<int32_t>(std::min<size_t>(Bytes.size(), INT32_MAX));
-    FChunks.Write(Bytes.data(), Piece);
+    FChunks.WriteThrough(Bytes.data(), Piece);
     Bytes.remove_prefix(static_cast<size_t>(Piece));
   }
   if (DefaultUsed) DoDebugOut(this, wsWarn, "default char used for codepage substitution");
