@@ -1,6 +1,5 @@
 #include "xml/model/NodePool.h"
 
-#include <cstdlib>
 #include <new>
 
 namespace xml {
@@ -52,8 +51,12 @@ void TNodePool::ReleaseOwner() {
 }
 
 void* TNodePool::Allocate(size_t ASize) {
+  return AllocateIn(tCurrentPool, ASize);
+}
+
+void* TNodePool::AllocateIn(TNodePool* APool, size_t ASize) {
   const size_t Total = ASize + cLinkSize;
-  TNodePool* Pool = tCurrentPool;
+  TNodePool* Pool = APool;
   void* Block;
   if (Pool && Total <= cLargestPooled) {
     Block = Pool->Take((Total + cGranularity - 1) / cGranularity);
@@ -85,9 +88,11 @@ void* TNodePool::Take(size_t AClass) {
     return Free;
   }
   if (static_cast<size_t>(FEnd - FCursor) < Bytes) {
-    FBlocks.reserve(FBlocks.size() + 1);  // so that the push below cannot fail
-    char* Block = static_cast<char*>(std::malloc(cBlockSize));
-    if (!Block) throw std::bad_alloc();
+    // Room first, so that the push below cannot fail once the block is made.
+    if (FBlocks.size() == FBlocks.capacity()) FBlocks.reserve(FBlocks.size() * 2 + 8);
+    // Through operator new, like the nodes from the heap, so that a count of a program's
+    // allocations sees these too.
+    char* Block = static_cast<char*>(::operator new(cBlockSize));
     Poison(Block, cBlockSize);
     FBlocks.push_back(Block);
     FCursor = Block;
@@ -112,10 +117,15 @@ void TNodePool::GiveBack(void* P, size_t AClass) noexcept {
     ReleaseBlocks();
 }
 
+void TNodePool::ReleaseAll() noexcept {
+  FLive = 0;
+  ReleaseBlocks();
+}
+
 void TNodePool::ReleaseBlocks() noexcept {
   for (void* Block : FBlocks) {
     Unpoison(Block, cBlockSize);
-    std::free(Block);
+    ::operator delete(Block, cBlockSize);
   }
   FBlocks.clear();
   FFree.fill(nullptr);
