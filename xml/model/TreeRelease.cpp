@@ -1,5 +1,6 @@
 #include "xml/model/TreeRelease.h"
 
+#include <new>
 #include <typeinfo>
 #include <vector>
 
@@ -36,20 +37,18 @@ TRelease ReleaseOf(const TXmlNode& ANode) {
 
 }  // namespace
 
-bool TTreeRelease::TryRelease(TNodeList& AList, TNodeContext& AContext) {
-  TNodePool* Pool = AContext.NodePool();
-  if (!Pool || !AList.FStore) return false;
+bool TTreeRelease::HoldsWholePool(TNodeList& AList, const TNodePool& APool,
+                                  std::vector<TNodeList*>& AHeapLists) {
   // Count the pieces of the trees, each node and each child list, as long as all are the pool's;
   // a long child list comes from the heap (NodePool.h), and is noted to be freed on its own.
   size_t Pieces = 0;
-  std::vector<TNodeList*> HeapLists;
   auto CountList = [&](TNodeList& AChildren) {
     const TNodePool* Owner = TNodePool::PoolOf(AChildren.FStore->Block());
-    if (Owner == Pool)
+    if (Owner == &APool)
       ++Pieces;
     else if (!Owner)
-      HeapLists.push_back(&AChildren);
-    return Owner == Pool || !Owner;
+      AHeapLists.push_back(&AChildren);
+    return Owner == &APool || !Owner;
   };
   if (!CountList(AList)) return false;
   std::vector<const TNodeList*> Pending{&AList};
@@ -58,7 +57,7 @@ bool TTreeRelease::TryRelease(TNodeList& AList, TNodeContext& AContext) {
     Pending.pop_back();
     for (TXmlNode* Node : *List) {
       const TRelease Release = ReleaseOf(*Node);
-      if (Release == TRelease::Refused || TNodePool::PoolOf(Node) != Pool) return false;
+      if (Release == TRelease::Refused || TNodePool::PoolOf(Node) != &APool) return false;
       ++Pieces;
       if (Release == TRelease::Leaf) continue;
       TNodeList& Children = static_cast<TContainerNode*>(Node)->FNodes;
@@ -67,7 +66,18 @@ bool TTreeRelease::TryRelease(TNodeList& AList, TNodeContext& AContext) {
       Pending.push_back(&Children);
     }
   }
-  if (Pieces != Pool->LiveNodes()) return false;
+  return Pieces == APool.LiveNodes();
+}
+
+bool TTreeRelease::TryRelease(TNodeList& AList, TNodeContext& AContext) {
+  TNodePool* Pool = AContext.NodePool();
+  if (!Pool || !AList.FStore) return false;
+  std::vector<TNodeList*> HeapLists;
+  try {
+    if (!HoldsWholePool(AList, *Pool, HeapLists)) return false;
+  } catch (const std::bad_alloc&) {
+    return false;  // nothing has changed: the trees go node by node instead
+  }
 
   // The index of a container's attributes points into the trees.
   AContext.DropAttributeIndex();

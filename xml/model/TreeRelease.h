@@ -8,10 +8,13 @@
 // comes from the document's pool, and together they are every piece the pool has handed out (a
 // node taken out of the tree, or created and not yet added, keeps the pool's blocks alive; the
 // trees then go node by node as before).
+#include <vector>
+
 namespace xml {
 
 class TNodeList;
 class TNodeContext;
+class TNodePool;
 
 class TTreeRelease {
  public:
@@ -19,6 +22,12 @@ class TTreeRelease {
   // heard leave, with their subtrees; the list is empty afterwards. False, with nothing changed,
   // when the trees cannot go by whole blocks.
   static bool TryRelease(TNodeList& AList, TNodeContext& AContext);
+
+ private:
+  // Whether the trees of AList are made of APool's pieces only, and of all of them; the child
+  // lists among them that come from the heap are added to AHeapLists.
+  static bool HoldsWholePool(TNodeList& AList, const TNodePool& APool,
+                             std::vector<TNodeList*>& AHeapLists);
 };
 
 }  // namespace xml
