@@ -174,6 +174,11 @@ class TSideBySide : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Memory freed stays with the process, for both libraries alike: otherwise each round's time
+  // depends on whether the C library gave the last round's pages back to the system, whose
+  // mapping them again can cost more than building the tree.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   benchmark::Initialize(&argc, argv);
   TSideBySide Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
