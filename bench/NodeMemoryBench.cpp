@@ -6,14 +6,19 @@
 //   operator new here; pugixml's own allocation hooks);
 // - heap_per_element: what the C library's heap grew by (mallinfo2), allocator overhead included.
 // Each comes for values that are all distinct and for values that repeat, since this library
-// interns every name and value once per document.
+// interns every name and value once per document. The time of a round, building the tree and
+// destroying it with its document, is the time of building a tree in code; after the runs a
+// table sets both libraries side by side.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "xml/document/XmlDocument.h"
 
@@ -46,10 +51,16 @@ size_t HeapInUse() {
   return Info.uordblks + Info.hblkhd;
 }
 
+// The bytes in use by documents: blocks that this library's node pools keep for reuse once
+// their documents are gone are in use by none, and a document that takes one over uses it.
+size_t SpareBytes() {
+  return xml::TNodePool::SpareBytes();
+}
+
 // The heap figure includes the count headers of the blocks made meanwhile; they are taken off.
 struct TMeasure {
-  size_t Bytes = GLiveBytes;
-  size_t Heap = HeapInUse();
+  size_t Bytes = GLiveBytes - SpareBytes();
+  size_t Heap = HeapInUse() - SpareBytes();
 };
 
 struct TTexts {
@@ -64,8 +75,8 @@ TTexts TextsOf(int64_t Index, bool Distinct) {
 
 void Report(benchmark::State& State, const TMeasure& Before, size_t Blocks, int64_t Elements) {
   const double N = double(Elements);
-  const size_t Bytes = GLiveBytes - Before.Bytes;
-  const size_t Heap = HeapInUse() - Before.Heap - Blocks * cHeader;
+  const size_t Bytes = GLiveBytes - SpareBytes() - Before.Bytes;
+  const size_t Heap = HeapInUse() - SpareBytes() - Before.Heap - Blocks * cHeader;
   State.counters["bytes_per_element"] = double(Bytes) / N;
   State.counters["heap_per_element"] = double(Heap) / N;
 }
@@ -125,7 +136,56 @@ void BM_Pugixml(benchmark::State& State) {
 BENCHMARK(BM_Quorvane)->Args({200000, 1})->Args({200000, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pugixml)->Args({200000, 1})->Args({200000, 0})->Unit(benchmark::kMillisecond);
 
+// --- the table ---------------------------------------------------------------------------------
+
+// Keeps, by run name, the CPU time of a round (steadier than the wall time on a shared machine)
+// and the bytes per element.
+class TSideBySide : public benchmark::ConsoleReporter {
+ public:
+  struct TFigures {
+    double Time = 0;
+    double Bytes = 0;
+  };
+  void ReportRuns(const std::vector<Run>& ARuns) override {
+    ConsoleReporter::ReportRuns(ARuns);
+    for (const Run& R : ARuns) {
+      if (R.error_occurred || R.run_type == Run::RT_Aggregate) continue;
+      const auto Bytes = R.counters.find("bytes_per_element");
+      Figures[R.run_name.str()] = {R.GetAdjustedCPUTime(),
+                                   Bytes == R.counters.end() ? 0.0 : Bytes->second.value};
+    }
+  }
+  void Print() const {
+    std::printf("\n%-9s %12s %12s %12s %12s\n", "values", "cpu ms ours", "cpu ms pugi",
+                "time ratio", "bytes/elem");
+    for (const char* Values : {"1", "0"}) {
+      const auto Ours = Figures.find(std::string("BM_Quorvane/200000/") + Values);
+      const auto Theirs = Figures.find(std::string("BM_Pugixml/200000/") + Values);
+      if (Ours == Figures.end() || Theirs == Figures.end()) continue;
+      std::printf("%-9s %12.1f %12.1f %12.2f %5.0f / %4.0f\n",
+                  *Values == '1' ? "distinct" : "repeated", Ours->second.Time, Theirs->second.Time,
+                  Ours->second.Time / Theirs->second.Time, Ours->second.Bytes,
+                  Theirs->second.Bytes);
+    }
+  }
+  std::map<std::string, TFigures> Figures;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  // Memory freed stays with the process, for both libraries alike: otherwise each round's time
+  // depends on whether the C library gave the last round's pages back to the system, whose
+  // mapping them again can cost more than building the tree.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  benchmark::Initialize(&argc, argv);
+  TSideBySide Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  Reporter.Print();
+  benchmark::Shutdown();
+  return 0;
+}
 
 // Every allocation of the program goes through the count.
 void* operator new(size_t Size) {

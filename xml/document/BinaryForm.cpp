@@ -25,7 +25,7 @@ void TXmlDocument::LoadBinaryForm(const std::function<void(TBinaryXml&)>& ALoad)
   FLoadingBinary = true;
   TBinaryXml Codec(this);
   PrepareBinaryCodec(Codec);
-  const TNodePoolScope PoolScope(FNodePool.get());
+  const TNodePoolScope PoolScope(NodePool());
   ALoad(Codec);
 }
 

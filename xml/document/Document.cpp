@@ -63,19 +63,19 @@ void TXmlDocument::ResetContent(bool HasDeclaration, bool HasDocType, bool HasRo
   FRootNodes.Clear();
   FSymbolTable->Clear();
   if (HasDeclaration) {
-    auto Declaration = std::make_unique<TDeclaration>(this);
+    auto Declaration = TXmlNode::MakeFor<TDeclaration>(*this);
     Declaration->SetVersion("1.0");
     Declaration->SetEncoding("utf-8");
     FRootNodes.Add(std::move(Declaration));
   }
   if (HasDocType) {
-    auto DocType = std::make_unique<TDocType>(this);
+    auto DocType = TXmlNode::MakeFor<TDocType>(*this);
     DocType->SetName(FRootName);
     DocType->ExternalID()->SetValue("SYSTEM");
     FRootNodes.Add(std::move(DocType));
   }
   if (HasRoot) {
-    std::unique_ptr<TXmlNode> Root = RootNodeClass()(this);
+    std::unique_ptr<TXmlNode> Root = TXmlNode::MakeFor(RootNodeClass(), *this);
     Root->SetName(FRootName);
     FRootNodes.Add(std::move(Root));
   }
@@ -116,7 +116,7 @@ TDeclaration* TXmlDocument::LeadingDeclaration() const {
 TDeclaration* TXmlDocument::EnsureDeclaration() {
   if (TDeclaration* Existing = LeadingDeclaration()) return Existing;
   // Other parsers refuse a declaration without a version, so a created one states it first.
-  auto Declaration = std::make_unique<TDeclaration>(this);
+  auto Declaration = TXmlNode::MakeFor<TDeclaration>(*this);
   Declaration->SetVersion("1.0");
   TDeclaration* Result = Declaration.get();
   FRootNodes.Insert(0, std::move(Declaration));
@@ -153,7 +153,7 @@ TDocType* TXmlDocument::DocType() const {
 TStyleSheet* TXmlDocument::StyleSheet() {
   if (TXmlNode* Existing = FRootNodes.ByType(xeStylesheet))
     return static_cast<TStyleSheet*>(Existing);
-  auto Sheet = std::make_unique<TStyleSheet>(this);
+  auto Sheet = TXmlNode::MakeFor<TStyleSheet>(*this);
   TStyleSheet* Result = Sheet.get();
   FRootNodes.Insert(1, std::move(Sheet));
   return Result;
@@ -236,7 +236,7 @@ void TXmlDocument::SetCommentString(const Utf8String& AValue) {
   TXmlNode* Comment = FRootNodes.ByType(xeComment);
   if (!Comment) {
     if (AValue.empty()) return;
-    auto Created = std::make_unique<TComment>(this);
+    auto Created = TXmlNode::MakeFor<TComment>(*this);
     Comment = Created.get();
     FRootNodes.Insert(1, std::move(Created));
   }

@@ -14,7 +14,6 @@
 #include "xml/model/Containers.h"
 #include "xml/model/NodeContext.h"
 #include "xml/model/NodeList.h"
-#include "xml/model/NodePool.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/model/Settings.h"
 #include "xml/text/DateTime.h"
@@ -352,12 +351,6 @@ class TXmlDocument : public TNodeContext {
   TDeclaration* LeadingDeclaration() const;
 
   TXmlSettings FSettings;
-  // Where the nodes of this document's parses come from; it outlives nodes taken out of the
-  // tree that outlive the document.
-  struct TNodePoolRelease {
-    void operator()(TNodePool* APool) const { APool->ReleaseOwner(); }
-  };
-  std::unique_ptr<TNodePool, TNodePoolRelease> FNodePool{TNodePool::Create()};
 };
 
 }  // namespace xml

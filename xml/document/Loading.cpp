@@ -70,7 +70,7 @@ TXmlNode* TXmlDocument::ParseSubstituteContentFromNode(TXmlNode* ANode,
   TXmlNode* Parent = ANode->Parent();
   Parent->NodeRemove(ANode);
 
-  const TNodePoolScope PoolScope(FNodePool.get());
+  const TNodePoolScope PoolScope(NodePool());
   TStringStream Source(ASubstitute);
   TXmlParser P(this, Source, cLoadChunkSize);
   FAbortParsing = false;
@@ -104,7 +104,7 @@ void TXmlDocument::LoadFromStream(TStream& AStream) {
   FRootNodes.Clear();
   FSymbolTable->Clear();
   FLastLoad = TXmlLoadSummary();
-  const TNodePoolScope PoolScope(FNodePool.get());
+  const TNodePoolScope PoolScope(NodePool());
   const int32_t Start = AStream.Position();
   try {
     TXmlParser P(this, AStream, cLoadChunkSize);

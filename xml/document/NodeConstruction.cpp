@@ -12,7 +12,7 @@ namespace xml {
 
 std::unique_ptr<TAttribute> TXmlDocument::AttrText(const Utf8String& AName,
                                                    const Utf8String& AValue) {
-  auto Attribute = std::make_unique<TAttribute>(this);
+  auto Attribute = TXmlNode::MakeFor<TAttribute>(*this);
   Attribute->SetName(AName);
   Attribute->SetValue(AValue);
   return Attribute;
@@ -64,7 +64,7 @@ std::unique_ptr<TXmlNode> TXmlDocument::NodeNewTextTypeAttr(const Utf8String& AN
                                                             TAttributeList AAttributes,
                                                             TNodeOwnerList ANodes) {
   if (AElementType >= cElementTypeCount || !cNodeClass[AElementType]) return nullptr;
-  std::unique_ptr<TXmlNode> Node = cNodeClass[AElementType](this);
+  std::unique_ptr<TXmlNode> Node = TXmlNode::MakeFor(cNodeClass[AElementType], *this);
   Node->SetName(AName);
   Node->SetValue(AValue);
   Node->AttributesAdd(std::move(AAttributes));

@@ -310,7 +310,7 @@ void TElement::SetValue(const Utf8String& AValue) {
     FNodes.Items(FValueIndex)->SetValue(AValue);
     return;
   }
-  auto Text = std::make_unique<TCharData>(&Context());
+  auto Text = MakeFor<TCharData>(Context());
   Text->SetValue(AValue);
   const int32_t Index = FDirectNodeCount;
   NodeInsert(Index, std::move(Text));

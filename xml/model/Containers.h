@@ -145,6 +145,7 @@ class TContainerNode : public TXmlNode {
   friend class TContentParser;  // runs the content loops of nested elements without recursion
   friend class TNodeContext;    // keeps the attribute index (AttributeIndex.h)
   friend class TBinaryXml;      // stores and restores the child list and its indices as they are
+  friend class TTreeRelease;    // walks the trees it releases by whole pool blocks
   friend class TAttribute;      // a renamed attribute drops it
   // Puts ANode at Index, among the direct nodes when ADirect; the checks are done.
   void InsertChild(int32_t Index, std::unique_ptr<TXmlNode>&& ANode, bool ADirect);

@@ -25,7 +25,7 @@ void TXmlNode::CopyFrom(const TXmlNode* ANode) {
   if (IsSelfOrAncestorOf(this, ANode) || IsSelfOrAncestorOf(ANode, this)) {
     // Clearing this node would destroy a source below it, and copying a source above it would
     // copy the copy again: take the source out through a detached duplicate first.
-    std::unique_ptr<TXmlNode> Detached = ANode->ClassType()(&Context());
+    std::unique_ptr<TXmlNode> Detached = MakeFor(ANode->ClassType(), Context());
     Detached->CopyFrom(ANode);
     CopyFrom(Detached.get());
     return;
@@ -59,7 +59,7 @@ void TXmlNode::CopyFrom(const TXmlNode* ANode) {
     }
     const TXmlNode* Child = Frame.Source->FNodes.Items(Frame.Next++);
     TContainerNode* Parent = Frame.Target;
-    std::unique_ptr<TXmlNode> Copy = Child->ClassType()(&Parent->Context());
+    std::unique_ptr<TXmlNode> Copy = MakeFor(Child->ClassType(), Parent->Context());
     TXmlNode* Added = Copy.get();
     Parent->FNodes.Add(std::move(Copy));
     SetParentOf(Added, Parent);

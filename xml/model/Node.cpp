@@ -196,7 +196,7 @@ void TXmlNode::NodeRemove(TXmlNode* ANode) {
 // --- generic attribute and child operations over the child list ---
 
 void TXmlNode::AttributeAdd(const Utf8String& AName, const Utf8String& AValue) {
-  auto Attribute = std::make_unique<TAttribute>(&Context());
+  auto Attribute = MakeFor<TAttribute>(Context());
   Attribute->SetName(AName);
   Attribute->SetValue(AValue);
   AttributeAdd(std::move(Attribute));
@@ -243,7 +243,7 @@ Utf8String TXmlNode::AttributeValueByName(const Utf8String& AName) const {
 void TXmlNode::SetAttributeValueByName(const Utf8String& AName, const Utf8String& AValue) {
   TAttribute* Attribute = AttributeByName(AName);
   if (!Attribute) {
-    auto Created = std::make_unique<TAttribute>(&Context());
+    auto Created = MakeFor<TAttribute>(Context());
     Created->SetName(AName);
     Attribute = Created.get();
     // A new attribute goes after the direct nodes, where the writer looks for attributes; at
@@ -278,7 +278,7 @@ void TXmlNode::ElementsClear() {
 TXmlNode* TXmlNode::NodeNew(const Utf8String& AName) {
   const TNodeClass Class = cNodeClass[ElementType()];
   if (!Class) return nullptr;
-  std::unique_ptr<TXmlNode> Node = Class(&Context());
+  std::unique_ptr<TXmlNode> Node = MakeFor(Class, Context());
   Node->SetName(AName);
   TXmlNode* Result = Node.get();
   NodeAdd(std::move(Node));
@@ -288,7 +288,7 @@ TXmlNode* TXmlNode::NodeNew(const Utf8String& AName) {
 TXmlNode* TXmlNode::NodeNewAtIndex(int32_t Index, const Utf8String& AName) {
   const TNodeClass Class = cNodeClass[ElementType()];
   if (!Class) return nullptr;
-  std::unique_ptr<TXmlNode> Node = Class(&Context());
+  std::unique_ptr<TXmlNode> Node = MakeFor(Class, Context());
   Node->SetName(AName);
   TXmlNode* Result = Node.get();
   NodeInsert(Index, std::move(Node));

@@ -58,6 +58,18 @@ class TXmlNode : public TDebugPersistent {
   static void* operator new(std::size_t ASize) { return TNodePool::Allocate(ASize); }
   static void operator delete(void* P, std::size_t ASize) noexcept { TNodePool::Free(P, ASize); }
 
+  // A node of class T, or of AClass, for AContext, from the context's node pool: how the library
+  // creates the nodes it builds in code.
+  template <class T>
+  static std::unique_ptr<T> MakeFor(TNodeContext& AContext) {
+    const TNodePoolScope Scope(AContext.NodePool());
+    return std::make_unique<T>(&AContext);
+  }
+  static std::unique_ptr<TXmlNode> MakeFor(TNodeClass AClass, TNodeContext& AContext) {
+    const TNodePoolScope Scope(AContext.NodePool());
+    return AClass(&AContext);
+  }
+
   // Construction helpers. CreateParent and CreateParentNear hand the node to AParent, which
   // owns it from then on; they raise "XML parent is not assigned" for a nil parent (for
   // CreateParentNear: a parent that is not a container).

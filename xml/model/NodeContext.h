@@ -16,12 +16,14 @@
 //   DoDebugOut          the debug channel, inherited: a node posts its messages here
 //   TreeWatch()         the observers of its trees while an operation runs (TreeWatch.h)
 //   AttributeIndexOf    an index of a container's attributes by name (AttributeIndex.h)
+//   NodePool()          where the nodes the library creates for it come from (NodePool.h)
 //
 // A node is bound to one context for its whole life (TXmlNode::Context()).
 #include <cstdint>
 #include <memory>
 
 #include "xml/debug/Debug.h"
+#include "xml/model/NodePool.h"
 #include "xml/model/Settings.h"
 
 namespace xml {
@@ -57,10 +59,18 @@ class TNodeContext : public TDebugComponent {
   TAttributeIndex& AttributeIndexOf(const TContainerNode& AContainer);
   void DropAttributeIndex();
 
+  // The pool of this document's nodes; it outlives the context while a node taken out of the
+  // tree lives on.
+  TNodePool* NodePool() const { return FNodePool.get(); }
+
  private:
   friend class TTreeWatch;
   TTreeWatch* FTreeWatch = nullptr;
   std::unique_ptr<TAttributeIndex> FAttributeIndex;
+  struct TNodePoolRelease {
+    void operator()(TNodePool* APool) const { APool->ReleaseOwner(); }
+  };
+  std::unique_ptr<TNodePool, TNodePoolRelease> FNodePool{TNodePool::Create()};
 };
 
 }  // namespace xml

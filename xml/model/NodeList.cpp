@@ -8,6 +8,7 @@
 #include "xml/debug/Errors.h"
 #include "xml/model/Node.h"
 #include "xml/model/NodePool.h"
+#include "xml/model/TreeRelease.h"
 #include "xml/model/TreeWatch.h"
 
 namespace xml {
@@ -17,8 +18,8 @@ size_t TNodeList::TStore::Bytes(int32_t ACapacity) {
 }
 
 // Lists come from the node pool like their nodes: a parse makes one for every element.
-TNodeList::TStore* TNodeList::TStore::Allocate(int32_t ACapacity) {
-  return Place(TNodePool::Allocate(Bytes(ACapacity)), 0, ACapacity, 0);
+TNodeList::TStore* TNodeList::TStore::Allocate(int32_t ACapacity, TNodePool* APool) {
+  return Place(TNodePool::AllocateIn(APool, Bytes(ACapacity)), 0, ACapacity, 0);
 }
 
 TNodeList::TStore* TNodeList::TStore::Place(void* AWhere, int32_t ACount, int32_t ARoom,
@@ -101,17 +102,17 @@ void TNodeList::CheckIndex(int32_t Index, int32_t ALimit) const {
   if (Index < 0 || Index > ALimit) throw EListError(ListIndexErrorMessage(Index));
 }
 
-void TNodeList::Reallocate(int32_t ACapacity) {
-  std::unique_ptr<TStore, TStoreRelease> Moved(TStore::Allocate(ACapacity));
+void TNodeList::Reallocate(int32_t ACapacity, TNodePool* APool) {
+  std::unique_ptr<TStore, TStoreRelease> Moved(TStore::Allocate(ACapacity, APool));
   const int32_t N = Count();
   if (N > 0) std::uninitialized_move_n(FStore->Slots(), N, Moved->Slots());
   Moved->Count = N;
   FStore = std::move(Moved);  // the old block's slots are empty after the move
 }
 
-void TNodeList::Reserve(int32_t ACapacity) {
+void TNodeList::Reserve(int32_t ACapacity, TNodePool* APool) {
   if (FStore && ACapacity <= FStore->Room()) return;
-  Reallocate(ACapacity);
+  Reallocate(ACapacity, APool);
 }
 
 int32_t TNodeList::Add(std::unique_ptr<TXmlNode> ANode) {
@@ -126,11 +127,11 @@ void TNodeList::Insert(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
   if (FStore && FStore->Front() > 0 && Index <= N / 2) {
     TXmlNode& Node = *ANode;
     InsertInFront(Index, std::move(ANode));
-    TTreeWatch::NoteAdded(Node);
+    if (Node.Context().TreeWatch()) TTreeWatch::NoteAdded(Node);
     return;
   }
   // Short lists are the rule (an element with an attribute and a text), long ones double.
-  if (!FStore || N == FStore->Room()) Reserve(N < 2 ? 2 : N * 2);
+  if (!FStore || N == FStore->Room()) Reserve(N < 2 ? 2 : N * 2, ANode->Context().NodePool());
   TXmlNode& Node = *ANode;
   std::unique_ptr<TXmlNode>* S = Slots();
   if (Index == N) {
@@ -141,7 +142,7 @@ void TNodeList::Insert(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
     S[Index] = std::move(ANode);
   }
   ++FStore->Count;
-  TTreeWatch::NoteAdded(Node);
+  if (Node.Context().TreeWatch()) TTreeWatch::NoteAdded(Node);
 }
 
 void TNodeList::InsertInFront(int32_t Index, std::unique_ptr<TXmlNode> ANode) {
@@ -206,7 +207,10 @@ void TNodeList::Exchange(int32_t Index1, int32_t Index2) {
 void TNodeList::Clear() {
   if (Count() > 0) {
     for (TXmlNode* Node : *this) TTreeWatch::NoteRemoving(*Node);
-    TTreeWatch::NoteCleared(Items(0)->Context(), *this);
+    TNodeContext& Context = Items(0)->Context();
+    TTreeWatch::NoteCleared(Context, *this);
+    // A document's root nodes (they have no parent) may go with their pool's blocks.
+    if (!Items(0)->Parent() && TTreeRelease::TryRelease(*this, Context)) return;
   }
   // Detach the block first: the items' destructors may look at nothing of this list then.
   std::unique_ptr<TStore, TStoreRelease> Store = std::move(FStore);
@@ -228,7 +232,7 @@ void TNodeList::Pack() {
     FStore.reset();
     return;
   }
-  Reallocate(N);
+  Reallocate(N, TNodePool::PoolOf(FStore->Block()));
 }
 
 }  // namespace xml

@@ -18,6 +18,8 @@
 
 namespace xml {
 
+class TNodePool;
+
 class TNodeList {
  public:
   TNodeList() = default;
@@ -80,6 +82,8 @@ class TNodeList {
   TIterator end() const { return TIterator(Slots() + Count()); }
 
  private:
+  friend class TTreeRelease;  // lets go of whole trees with the blocks of their pool
+
   // The block behind a list: this header, then the slots of which the first Count hold items.
   // Lists are read far more often than changed, so the reads are inline and see only the header
   // and the slots after it.
@@ -107,7 +111,7 @@ class TNodeList {
     void* Block() { return reinterpret_cast<char*>(this) - Front() * cSlot; }
     int32_t Capacity() const { return Room() + Front(); }
     static size_t Bytes(int32_t ACapacity);
-    static TStore* Allocate(int32_t ACapacity);
+    static TStore* Allocate(int32_t ACapacity, TNodePool* APool);
     // Places a header at AWhere that has moved AFront slots up from the start of its block.
     static TStore* Place(void* AWhere, int32_t ACount, int32_t ARoom, int32_t AFront);
   };
@@ -116,9 +120,10 @@ class TNodeList {
   };
 
   std::unique_ptr<TXmlNode>* Slots() const { return FStore ? FStore->Slots() : nullptr; }
-  void Reserve(int32_t ACapacity);
+  // Blocks come from APool (the pool of the items' document), or from the heap when it is nil.
+  void Reserve(int32_t ACapacity, TNodePool* APool);
   // Moves the block's contents into a new block of ACapacity slots with no room in front.
-  void Reallocate(int32_t ACapacity);
+  void Reallocate(int32_t ACapacity, TNodePool* APool);
   // Inserts at Index, which is in the front half, using the room in front of the items.
   void InsertInFront(int32_t Index, std::unique_ptr<TXmlNode> ANode);
   void CheckIndex(int32_t Index, int32_t ALimit) const;

@@ -8,9 +8,13 @@
 // node is deleted like any other object, whoever owns it then. A pool lives as long as its document
 // or its last node, whichever goes later: a node taken out of the tree may outlive the document.
 //
-// While a document parses, its pool is the current one of the thread (TNodePoolScope); nodes
-// created at other times come from the heap. A pool is used by one thread at a time, like its
-// document.
+// While a document parses, or the library builds nodes for it in code, its pool is the current
+// one of the thread (TNodePoolScope); nodes a caller creates itself come from the heap. A pool is
+// used by one thread at a time, like its document.
+//
+// A document that is cleared or destroyed gives its pool's blocks back whole when its trees hold
+// every piece the pool has handed out (TTreeRelease, TreeRelease.h); otherwise its nodes go one by
+// one.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +35,24 @@ class TNodePool {
   // ASize bytes for a node or a child list, with room for the pool link in front of them; from
   // the current pool of the thread when there is one, else from the heap.
   static void* Allocate(size_t ASize);
+  // The same from APool, or from the heap when it is nil.
+  static void* AllocateIn(TNodePool* APool, size_t ASize);
   // Gives back what Allocate gave for ASize bytes.
   static void Free(void* P, size_t ASize) noexcept;
+  // The pool a piece that Allocate gave came from; nil for the heap.
+  static TNodePool* PoolOf(const void* P) {
+    return *reinterpret_cast<TNodePool* const*>(static_cast<const char*>(P) - sizeof(TNodePool*));
+  }
+
+  // The bytes of the blocks that pools have given back and that are kept for the next ones,
+  // rather than returned to the heap (at most 64 MB).
+  static size_t SpareBytes();
 
   // Pieces taken from this pool and not yet given back.
   size_t LiveNodes() const { return FLive; }
+  // Frees every block at once. Only for the owner, once nothing taken from the pool is used any
+  // more (the pieces are not destroyed; see TTreeRelease).
+  void ReleaseAll() noexcept;
 
  private:
   friend class TNodePoolScope;
