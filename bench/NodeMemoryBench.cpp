@@ -51,16 +51,10 @@ size_t HeapInUse() {
   return Info.uordblks + Info.hblkhd;
 }
 
-// The bytes in use by documents: blocks that this library's node pools keep for reuse once
-// their documents are gone are in use by none, and a document that takes one over uses it.
-size_t SpareBytes() {
-  return xml::TNodePool::SpareBytes();
-}
-
 // The heap figure includes the count headers of the blocks made meanwhile; they are taken off.
 struct TMeasure {
-  size_t Bytes = GLiveBytes - SpareBytes();
-  size_t Heap = HeapInUse() - SpareBytes();
+  size_t Bytes = GLiveBytes;
+  size_t Heap = HeapInUse();
 };
 
 struct TTexts {
@@ -75,8 +69,8 @@ TTexts TextsOf(int64_t Index, bool Distinct) {
 
 void Report(benchmark::State& State, const TMeasure& Before, size_t Blocks, int64_t Elements) {
   const double N = double(Elements);
-  const size_t Bytes = GLiveBytes - SpareBytes() - Before.Bytes;
-  const size_t Heap = HeapInUse() - SpareBytes() - Before.Heap - Blocks * cHeader;
+  const size_t Bytes = GLiveBytes - Before.Bytes;
+  const size_t Heap = HeapInUse() - Before.Heap - Blocks * cHeader;
   State.counters["bytes_per_element"] = double(Bytes) / N;
   State.counters["heap_per_element"] = double(Heap) / N;
 }

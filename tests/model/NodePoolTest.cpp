@@ -44,20 +44,5 @@ TEST(NodePool, ANodeTakenOutOutlivesItsDocument) {
   Kept.reset();
 }
 
-TEST(NodePool, BlocksOfADocumentThatIsGoneServeTheNextOne) {
-  auto Build = [] {
-    auto Doc = TXmlDocument::Create();
-    for (int I = 0; I < 5000; ++I) Doc->Root()->NodeNew("item")->SetValue("text");
-    return Doc;
-  };
-  auto First = Build();
-  const size_t WhileBuilt = TNodePool::SpareBytes();
-  First.reset();
-  const size_t AfterwardsKept = TNodePool::SpareBytes();
-  EXPECT_GT(AfterwardsKept, WhileBuilt);
-  auto Second = Build();
-  EXPECT_LT(TNodePool::SpareBytes(), AfterwardsKept);
-}
-
 }  // namespace
 }  // namespace xml

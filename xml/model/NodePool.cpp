@@ -1,6 +1,5 @@
 #include "xml/model/NodePool.h"
 
-#include <atomic>
 #include <new>
 
 namespace xml {
@@ -36,58 +35,7 @@ void Poison(void*, size_t) {}
 void Unpoison(void*, size_t) {}
 #endif
 
-// Blocks that pools have given back, kept for the next pools of the process: a program that
-// builds and drops documents one after another would otherwise have the system map and clear the
-// same memory again each time, which costs more than building the nodes. A kept block stays
-// poisoned, as a fresh one is. The store is a plain array, so that it needs no destruction and
-// the blocks it holds at exit are still reachable.
-class TSpareBlocks {
- public:
-  static constexpr size_t cMaxBlocks = 1024;
-
-  size_t Count() const noexcept {
-    const TLock Lock(FBusy);
-    return FCount;
-  }
-  // A kept block, or nil when none is kept.
-  void* Take() noexcept {
-    const TLock Lock(FBusy);
-    return FCount > 0 ? FBlocks[--FCount] : nullptr;
-  }
-  // Keeps ABlock; false when the store is full.
-  bool Keep(void* ABlock) noexcept {
-    const TLock Lock(FBusy);
-    if (FCount == cMaxBlocks) return false;
-    FBlocks[FCount++] = ABlock;
-    return true;
-  }
-
- private:
-  // Taken for a few instructions at a time, once per block of nodes.
-  class TLock {
-   public:
-    explicit TLock(std::atomic_flag& ABusy) : FBusy(ABusy) {
-      while (FBusy.test_and_set(std::memory_order_acquire)) {
-      }
-    }
-    ~TLock() { FBusy.clear(std::memory_order_release); }
-
-   private:
-    std::atomic_flag& FBusy;
-  };
-
-  mutable std::atomic_flag FBusy = ATOMIC_FLAG_INIT;
-  size_t FCount = 0;
-  void* FBlocks[cMaxBlocks] = {};
-};
-
-TSpareBlocks GSpareBlocks;
-
 }  // namespace
-
-size_t TNodePool::SpareBytes() {
-  return GSpareBlocks.Count() * cBlockSize;
-}
 
 TNodePool* TNodePool::Create() {
   return new TNodePool();
@@ -144,11 +92,8 @@ void* TNodePool::Take(size_t AClass) {
     if (FBlocks.size() == FBlocks.capacity()) FBlocks.reserve(FBlocks.size() * 2 + 8);
     // Through operator new, like the nodes from the heap, so that a count of a program's
     // allocations sees these too.
-    char* Block = static_cast<char*>(GSpareBlocks.Take());
-    if (!Block) {
-      Block = static_cast<char*>(::operator new(cBlockSize));
-      Poison(Block, cBlockSize);
-    }
+    char* Block = static_cast<char*>(::operator new(cBlockSize));
+    Poison(Block, cBlockSize);
     FBlocks.push_back(Block);
     FCursor = Block;
     FEnd = Block + cBlockSize;
@@ -179,8 +124,6 @@ void TNodePool::ReleaseAll() noexcept {
 
 void TNodePool::ReleaseBlocks() noexcept {
   for (void* Block : FBlocks) {
-    Poison(Block, cBlockSize);
-    if (GSpareBlocks.Keep(Block)) continue;
     Unpoison(Block, cBlockSize);
     ::operator delete(Block, cBlockSize);
   }

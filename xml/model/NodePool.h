@@ -44,10 +44,6 @@ class TNodePool {
     return *reinterpret_cast<TNodePool* const*>(static_cast<const char*>(P) - sizeof(TNodePool*));
   }
 
-  // The bytes of the blocks that pools have given back and that are kept for the next ones,
-  // rather than returned to the heap (at most 64 MB).
-  static size_t SpareBytes();
-
   // Pieces taken from this pool and not yet given back.
   size_t LiveNodes() const { return FLive; }
   // Frees every block at once. Only for the owner, once nothing taken from the pool is used any
