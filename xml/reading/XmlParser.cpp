@@ -319,22 +319,6 @@ char TXmlParser::NextCharSkipBlanksSlow(Utf8String& Blanks) {
   return 0;
 }
 
-std::string_view TXmlParser::ReadStringUntilBlankOrEndTagSlow() {
-  const size_t Start = FUtf8CurrentIdx;
-  MakeDataAvailable();
-  while (!FEndOfStream) {
-    const auto* Buffer = reinterpret_cast<const unsigned char*>(FUtf8Buffer.get());
-    size_t I = FUtf8CurrentIdx;
-    const size_t End = FUtf8LastIdx;
-    while (I < End && !cNameStop[Buffer[I]]) ++I;
-    FUtf8CurrentIdx = I;
-    if (I < End) return View(Start, I);
-    Refill();
-  }
-  PostPrematureEnd(Position());
-  return {};
-}
-
 std::string_view TXmlParser::ReadStringUntilStopSlow(const TStopBytes& AStops) {
   const size_t Start = FUtf8CurrentIdx;
   MakeDataAvailable();

@@ -143,14 +143,11 @@ class TXmlParser : public TDebugPersistent {
     return ReadStringUntilCharSlow(AChar);
   }
   std::string_view ReadStringUntilBlankOrEndTagView() {
-    const auto* Buffer = reinterpret_cast<const unsigned char*>(FUtf8Buffer.get());
-    const size_t Start = FUtf8CurrentIdx;
-    for (size_t I = Start; I < FReadEnd; ++I) {
-      if (!cNameStop[Buffer[I]]) continue;
-      FUtf8CurrentIdx = I;
-      return View(Start, I);
-    }
-    return ReadStringUntilBlankOrEndTagSlow();
+    const std::string_view Word = ReadStringUntilStopView(cNameStop);
+    // A stop byte found means the stream goes on; only a word cut by its end is reported.
+    if (!FEndOfStream) return Word;
+    PostPrematureEnd(Position());
+    return {};
   }
 
   // A table of the bytes that end a word: AStops[B] is true when byte B does.
@@ -258,7 +255,6 @@ class TXmlParser : public TDebugPersistent {
     FUtf8CurrentIdx = AHit + 1;
     return View(AStart, AHit);
   }
-  std::string_view ReadStringUntilBlankOrEndTagSlow();
   std::string_view ReadStringUntilStopSlow(const TStopBytes& AStops);
   char NextCharSkipBlanksSlow(Utf8String& Blanks);
 
