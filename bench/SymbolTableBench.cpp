@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "xml/text/StringTable.h"
+#include "xml/symbols/StringTable.h"
 
 namespace {
 

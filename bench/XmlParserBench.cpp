@@ -7,10 +7,10 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "xml/encoding/Encodings.h"
+#include "xml/io/Streams.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/reading/XmlParser.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/Streams.h"
 
 namespace xml {
 namespace {

@@ -11,6 +11,7 @@ install(TARGETS xmlcore EXPORT QuorvaneTargets ARCHIVE DESTINATION "${CMAKE_INST
 # Every header of xml/: the public ones include the others.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/xml/" DESTINATION "${QV_INSTALL_INCLUDEDIR}/xml"
         FILES_MATCHING PATTERN "*.h")
+include("${CMAKE_CURRENT_LIST_DIR}/LegacyHeaders.cmake")
 install(TARGETS xmltool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 # The CMake package.

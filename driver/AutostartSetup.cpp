@@ -7,8 +7,8 @@
 
 #include "driver/Driver.h"
 #include "xml/document/XmlDocument.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/Streams.h"
+#include "xml/encoding/Encodings.h"
+#include "xml/io/Streams.h"
 
 namespace taskhelper {
 

@@ -3,14 +3,17 @@
 # belongs to a layer; it may include files of its own folder and of the layers below its own, but
 # never a layer above it, nor a sibling (another folder of the same rank):
 #
-#   0 basic types   xml/text/Types.h
+#   0 base          xml/base
 #   1 debug         xml/debug
-#   2 text          xml/text
-#   3 model         xml/model
-#   4 reading       xml/reading       4 writing   xml/writing     (siblings)
-#   5 binary        xml/binary
-#   6 document      xml/document
-#   7 tools         tools/            7 driver    driver/         (siblings)
+#   2 unicode       xml/unicode
+#   3 encoding      xml/encoding
+#   4 io            xml/io
+#   5 symbols       xml/symbols       5 values    xml/values      (siblings)
+#   6 model         xml/model
+#   7 reading       xml/reading       7 writing   xml/writing     (siblings)
+#   8 binary        xml/binary
+#   9 document      xml/document
+#  10 tools         tools/           10 driver    driver/         (siblings)
 #
 # Only the #include "..." lines count. A name is taken from the repository root, else from the
 # including file's folder; a name that is neither (a system header) is not checked.
@@ -24,16 +27,20 @@ cd "${1:-$(dirname "$0")/..}"
 layer_of() {
   layer_rank=
   case $1 in
-    xml/text/Types.h) layer_rank=0 layer_name=basic ;;
+    xml/base/*) layer_rank=0 layer_name=base ;;
     xml/debug/*) layer_rank=1 layer_name=debug ;;
-    xml/text/*) layer_rank=2 layer_name=text ;;
-    xml/model/*) layer_rank=3 layer_name=model ;;
-    xml/reading/*) layer_rank=4 layer_name=reading ;;
-    xml/writing/*) layer_rank=4 layer_name=writing ;;
-    xml/binary/*) layer_rank=5 layer_name=binary ;;
-    xml/document/*) layer_rank=6 layer_name=document ;;
-    tools/*) layer_rank=7 layer_name=tools ;;
-    driver/*) layer_rank=7 layer_name=driver ;;
+    xml/unicode/*) layer_rank=2 layer_name=unicode ;;
+    xml/encoding/*) layer_rank=3 layer_name=encoding ;;
+    xml/io/*) layer_rank=4 layer_name=io ;;
+    xml/symbols/*) layer_rank=5 layer_name=symbols ;;
+    xml/values/*) layer_rank=5 layer_name=values ;;
+    xml/model/*) layer_rank=6 layer_name=model ;;
+    xml/reading/*) layer_rank=7 layer_name=reading ;;
+    xml/writing/*) layer_rank=7 layer_name=writing ;;
+    xml/binary/*) layer_rank=8 layer_name=binary ;;
+    xml/document/*) layer_rank=9 layer_name=document ;;
+    tools/*) layer_rank=10 layer_name=tools ;;
+    driver/*) layer_rank=10 layer_name=driver ;;
   esac
 }
 

@@ -8,7 +8,7 @@
 
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExpectError.h"
-#include "xml/text/ValueText.h"
+#include "xml/values/ValueText.h"
 
 namespace xml {
 namespace {

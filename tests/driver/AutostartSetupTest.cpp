@@ -8,7 +8,7 @@
 #include "driver/Driver.h"
 #include "tests/driver/FakePlatform.h"
 #include "tests/support/TempDir.h"
-#include "xml/text/Encodings.h"
+#include "xml/encoding/Encodings.h"
 
 namespace taskhelper {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/driver/FakePlatform.h"
 
-#include "xml/text/Encodings.h"
+#include "xml/encoding/Encodings.h"
 
 namespace taskhelper {
 

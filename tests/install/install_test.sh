@@ -51,5 +51,15 @@ flags=$(PKG_CONFIG_LIBDIR=$(dirname "$pc") pkg-config --cflags --libs quorvane-x
 run "$work/compile.log" "$cxx" -std=c++20 $cxxflags "$consumer/hello.cpp" $flags -o "$work/hello"
 [ "$("$work/hello")" = "$expected" ] || fail "the pkg-config-built example printed the wrong text"
 
+# The old include paths of the headers that moved out of xml/text/ still compile, for one release.
+legacy="$prefix/include/quorvane/xml/text"
+[ -f "$legacy/Streams.h" ] || fail "no forwarding header for the old path xml/text/Streams.h"
+for header in "$legacy"/*.h; do
+  # shellcheck disable=SC2086 # the flags are lists of words
+  printf '#include <xml/text/%s>\n' "${header##*/}" |
+    "$cxx" -std=c++20 $cxxflags -fsyntax-only -I"$prefix/include/quorvane" -x c++ - ||
+    fail "the old include path xml/text/${header##*/} does not compile"
+done
+
 [ "$failed" -eq 0 ] || exit 1
 echo "installed library, headers, CMake package, pkg-config module and xmltool: all checks passed"

@@ -11,8 +11,8 @@
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExpectError.h"
 #include "tests/support/FloatCases.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/ValueText.h"
+#include "xml/encoding/Encodings.h"
+#include "xml/values/ValueText.h"
 
 namespace xml {
 namespace {

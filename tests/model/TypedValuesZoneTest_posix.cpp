@@ -6,7 +6,7 @@
 
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/ScopedZone.h"
-#include "xml/text/ValueText.h"
+#include "xml/values/ValueText.h"
 
 namespace xml {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/support/MessageLog.h"
+#include "xml/io/Streams.h"
 #include "xml/reading/XmlParser.h"
-#include "xml/text/Streams.h"
 
 namespace xml {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "tests/reading/ParserSource.h"
-#include "xml/text/Encodings.h"
+#include "xml/encoding/Encodings.h"
 
 namespace xml {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/MessageLog.h"
-#include "xml/text/Streams.h"
+#include "xml/io/Streams.h"
 #include "xml/writing/XmlWriter.h"
 
 namespace xml {

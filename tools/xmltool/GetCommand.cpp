@@ -19,7 +19,7 @@
 #include "tools/xmltool/Commands.h"
 #include "tools/xmltool/StandardOutput.h"
 #include "xml/document/XmlDocument.h"
-#include "xml/text/ValueText.h"
+#include "xml/values/ValueText.h"
 
 namespace xmltool {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "xml/debug/Errors.h"
 #include "xml/model/NodeContext.h"
-#include "xml/text/StringTable.h"
+#include "xml/symbols/StringTable.h"
 
 namespace xml {
 

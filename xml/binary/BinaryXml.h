@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
+#include "xml/base/Types.h"
 #include "xml/debug/Debug.h"
+#include "xml/io/Streams.h"
 #include "xml/model/NodeTypes.h"
-#include "xml/text/Streams.h"
-#include "xml/text/Types.h"
 
 namespace xml {
 

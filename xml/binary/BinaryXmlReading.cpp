@@ -14,7 +14,7 @@
 #include "xml/model/DocType.h"
 #include "xml/model/NodeContext.h"
 #include "xml/model/NodeList.h"
-#include "xml/text/StringTable.h"
+#include "xml/symbols/StringTable.h"
 
 namespace xml {
 namespace {

@@ -8,7 +8,7 @@
 #include "xml/model/DocType.h"
 #include "xml/model/NodeContext.h"
 #include "xml/model/TreeWalk.h"
-#include "xml/text/StringTable.h"
+#include "xml/symbols/StringTable.h"
 
 namespace xml {
 namespace {

@@ -4,7 +4,7 @@
 // object that posts it to the first component on its owner chain that has a handler.
 #include <functional>
 
-#include "xml/text/Types.h"
+#include "xml/base/Types.h"
 
 namespace xml {
 
@@ -20,8 +20,8 @@ class TObject {
   virtual const char* ClassName() const { return "TObject"; }
 };
 
-using TDebugEvent = std::function<void(TObject* Sender, TWarnStyle WarnStyle,
-                                       const Utf8String& AMessage)>;
+using TDebugEvent =
+    std::function<void(TObject* Sender, TWarnStyle WarnStyle, const Utf8String& AMessage)>;
 
 // A component with an optional owner; the owner is not owned.
 class TComponent : public TObject {

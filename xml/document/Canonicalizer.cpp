@@ -7,7 +7,7 @@
 #include "xml/model/DocType.h"
 #include "xml/model/Entities.h"
 #include "xml/reading/ParseMessages.h"
-#include "xml/text/Escape.h"
+#include "xml/unicode/Escape.h"
 
 namespace xml {
 

@@ -9,7 +9,7 @@
 #include "xml/model/DocType.h"
 #include "xml/model/TreeWalk.h"
 #include "xml/model/TreeWatch.h"
-#include "xml/text/Escape.h"
+#include "xml/unicode/Escape.h"
 
 namespace xml {
 

@@ -8,19 +8,19 @@
 #include <memory>
 #include <vector>
 
+#include "xml/base/Types.h"
 #include "xml/debug/Debug.h"
 #include "xml/document/LoadSummary.h"
+#include "xml/encoding/Encodings.h"
+#include "xml/io/Streams.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/NodeContext.h"
 #include "xml/model/NodeList.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/model/Settings.h"
-#include "xml/text/DateTime.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/Streams.h"
-#include "xml/text/StringTable.h"
-#include "xml/text/Types.h"
+#include "xml/symbols/StringTable.h"
+#include "xml/values/DateTime.h"
 
 namespace xml {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "xml/base/Types.h"
 #include "xml/debug/Debug.h"
-#include "xml/text/Types.h"
 
 namespace xml {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "xml/document/Document.h"
-#include "xml/text/ValueText.h"
+#include "xml/values/ValueText.h"
 
 namespace xml {
 

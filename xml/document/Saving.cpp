@@ -3,8 +3,8 @@
 #include <string>
 
 #include "xml/document/Document.h"
+#include "xml/io/ByteSink.h"
 #include "xml/model/Containers.h"
-#include "xml/text/ByteSink.h"
 #include "xml/writing/XmlWriter.h"
 
 namespace xml {

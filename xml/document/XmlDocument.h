@@ -3,10 +3,14 @@
 // classes, the node list and walks over trees, the settings, the encodings, escaping, streams,
 // the symbol table, the debug channel and the exceptions. Include this header; the library's
 // own code includes the narrower headers it needs.
+#include "xml/base/Types.h"
 #include "xml/debug/Debug.h"
 #include "xml/debug/Errors.h"
 #include "xml/document/Canonicalizer.h"
 #include "xml/document/Document.h"
+#include "xml/encoding/Encodings.h"
+#include "xml/io/ByteSink.h"
+#include "xml/io/Streams.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/DocType.h"
@@ -17,9 +21,5 @@
 #include "xml/model/NodeTypes.h"
 #include "xml/model/Settings.h"
 #include "xml/model/TreeWalk.h"
-#include "xml/text/ByteSink.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/Escape.h"
-#include "xml/text/Streams.h"
-#include "xml/text/StringTable.h"
-#include "xml/text/Types.h"
+#include "xml/symbols/StringTable.h"
+#include "xml/unicode/Escape.h"

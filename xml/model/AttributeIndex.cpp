@@ -1,8 +1,8 @@
 #include "xml/model/AttributeIndex.h"
 
+#include "xml/encoding/Encodings.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
-#include "xml/text/Encodings.h"
 
 namespace xml {
 

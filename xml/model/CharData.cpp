@@ -2,7 +2,7 @@
 
 #include "xml/model/Containers.h"
 #include "xml/model/Entities.h"
-#include "xml/text/Escape.h"
+#include "xml/unicode/Escape.h"
 
 namespace xml {
 

@@ -1,7 +1,7 @@
 #include "xml/model/Entities.h"
 
 #include "xml/model/DocType.h"
-#include "xml/text/Escape.h"
+#include "xml/unicode/Escape.h"
 
 namespace xml {
 

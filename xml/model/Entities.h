@@ -2,9 +2,9 @@
 // Entity references resolved against the DTD entity nodes of a node list: the entries that are
 // internal general entities (TDtdEntity nodes, or derived, that are neither parameter entities nor
 // external) contribute their Name and Value; every other entry is skipped.
+#include "xml/base/Types.h"
 #include "xml/model/NodeList.h"
 #include "xml/model/NodeTypes.h"
-#include "xml/text/Types.h"
 
 namespace xml {
 

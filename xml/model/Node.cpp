@@ -7,7 +7,7 @@
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/TreeWatch.h"
-#include "xml/text/StringTable.h"
+#include "xml/symbols/StringTable.h"
 
 namespace xml {
 

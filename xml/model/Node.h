@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "xml/base/Types.h"
 #include "xml/debug/Debug.h"
 #include "xml/debug/Errors.h"
 #include "xml/model/NodeContext.h"
 #include "xml/model/NodePool.h"
 #include "xml/model/NodeTypes.h"
-#include "xml/text/DateTime.h"
-#include "xml/text/Types.h"
+#include "xml/values/DateTime.h"
 
 namespace xml {
 

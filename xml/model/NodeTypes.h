@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "xml/text/Types.h"
+#include "xml/base/Types.h"
 
 namespace xml {
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "xml/encoding/Encodings.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/Node.h"
-#include "xml/text/Encodings.h"
 
 namespace xml {
 

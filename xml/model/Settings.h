@@ -7,8 +7,8 @@
 // nodes, the parser and the writer read it as Context().Settings().Field.
 #include <cstdint>
 
-#include "xml/text/Encodings.h"
-#include "xml/text/Types.h"
+#include "xml/base/Types.h"
+#include "xml/encoding/Encodings.h"
 
 namespace xml {
 

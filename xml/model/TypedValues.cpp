@@ -6,11 +6,11 @@
 #include <string>
 
 #include "xml/debug/Errors.h"
+#include "xml/encoding/Encodings.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Node.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/Escape.h"
-#include "xml/text/ValueText.h"
+#include "xml/unicode/Escape.h"
+#include "xml/values/ValueText.h"
 
 namespace xml {
 

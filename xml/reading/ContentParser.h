@@ -7,9 +7,9 @@
 // tag, and hands its result to the element that contains it.
 #include <cstdint>
 
+#include "xml/base/Types.h"
 #include "xml/model/Containers.h"
 #include "xml/model/NodeTypes.h"
-#include "xml/text/Types.h"
 
 namespace xml {
 

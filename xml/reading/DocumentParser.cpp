@@ -13,7 +13,7 @@
 #include "xml/reading/ReadingSupport.h"
 #include "xml/reading/SingleTagNames.h"
 #include "xml/reading/XmlParser.h"
-#include "xml/text/Escape.h"
+#include "xml/unicode/Escape.h"
 
 namespace xml {
 

@@ -4,9 +4,9 @@
 // repair; and the reading of a markup fragment that takes the place of a node. The document
 // calls it with a parser over its source; it reaches the document only through the nodes'
 // context (its settings, its events, its debug channel).
+#include "xml/base/Types.h"
 #include "xml/model/Node.h"
 #include "xml/model/NodeList.h"
-#include "xml/text/Types.h"
 
 namespace xml {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "xml/encoding/Encodings.h"
 #include "xml/reading/ParseMessages.h"
-#include "xml/text/Encodings.h"
 
 namespace xml::detail {
 namespace {

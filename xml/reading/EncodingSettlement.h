@@ -6,9 +6,9 @@
 // counts: one that follows other markup cannot change how the text before it was read.
 #include <cstdint>
 
+#include "xml/base/Types.h"
 #include "xml/model/NodeContext.h"
 #include "xml/reading/XmlParser.h"
-#include "xml/text/Types.h"
 
 namespace xml::detail {
 

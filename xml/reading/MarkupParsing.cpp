@@ -5,7 +5,7 @@
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/ReadingSupport.h"
 #include "xml/reading/XmlParser.h"
-#include "xml/text/Escape.h"
+#include "xml/unicode/Escape.h"
 
 namespace xml {
 

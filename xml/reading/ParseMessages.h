@@ -6,7 +6,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "xml/text/Types.h"
+#include "xml/base/Types.h"
 
 namespace xml::detail {
 

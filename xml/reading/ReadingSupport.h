@@ -2,11 +2,11 @@
 // Small pieces shared by the markup parsers of xml/reading.
 #include <string_view>
 
+#include "xml/base/Types.h"
 #include "xml/model/Node.h"
 #include "xml/model/NodeTypes.h"
 #include "xml/reading/ParseMessages.h"
 #include "xml/reading/XmlParser.h"
-#include "xml/text/Types.h"
 
 namespace xml::detail {
 

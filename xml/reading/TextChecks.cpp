@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "xml/reading/ParseMessages.h"
-#include "xml/text/AsciiScan.h"
+#include "xml/unicode/AsciiScan.h"
 
 namespace xml::detail {
 

@@ -16,12 +16,12 @@
 #include <string_view>
 #include <utility>
 
+#include "xml/base/Types.h"
 #include "xml/debug/Debug.h"
+#include "xml/encoding/Encodings.h"
+#include "xml/io/Streams.h"
 #include "xml/model/NodeTypes.h"
-#include "xml/text/AsciiScan.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/Streams.h"
-#include "xml/text/Types.h"
+#include "xml/unicode/AsciiScan.h"
 
 namespace xml {
 

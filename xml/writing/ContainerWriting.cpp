@@ -1,7 +1,7 @@
 // Markup of the container nodes: the attribute list of a tag written to a stream, elements with
 // their layout, the XML declaration and the style-sheet instruction.
+#include "xml/io/ByteSink.h"
 #include "xml/model/Containers.h"
-#include "xml/text/ByteSink.h"
 #include "xml/writing/MarkupWriter.h"
 
 namespace xml {

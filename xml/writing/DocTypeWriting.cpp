@@ -1,7 +1,7 @@
 // Markup of the document type and of the declarations of its internal subset.
+#include "xml/io/ByteSink.h"
+#include "xml/io/Streams.h"
 #include "xml/model/DocType.h"
-#include "xml/text/ByteSink.h"
-#include "xml/text/Streams.h"
 #include "xml/writing/MarkupWriter.h"
 
 namespace xml {

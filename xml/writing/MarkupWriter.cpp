@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "xml/debug/Errors.h"
+#include "xml/encoding/Encodings.h"
 #include "xml/model/Containers.h"
-#include "xml/text/Encodings.h"
 
 namespace xml {
 namespace {

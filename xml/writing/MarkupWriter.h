@@ -18,11 +18,11 @@
 #include <memory>
 #include <string_view>
 
+#include "xml/encoding/Encodings.h"
+#include "xml/io/ByteSink.h"
 #include "xml/model/Containers.h"
 #include "xml/model/Node.h"
-#include "xml/text/ByteSink.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/StringTable.h"
+#include "xml/symbols/StringTable.h"
 
 namespace xml {
 

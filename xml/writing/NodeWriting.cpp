@@ -1,7 +1,7 @@
 // The entry points of markup writing that every node shares.
+#include "xml/io/ByteSink.h"
+#include "xml/io/Streams.h"
 #include "xml/model/Node.h"
-#include "xml/text/ByteSink.h"
-#include "xml/text/Streams.h"
 #include "xml/writing/MarkupWriter.h"
 
 namespace xml {

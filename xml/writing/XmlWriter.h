@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "xml/debug/Debug.h"
-#include "xml/text/ByteSink.h"
-#include "xml/text/Encodings.h"
-#include "xml/text/Streams.h"
+#include "xml/encoding/Encodings.h"
+#include "xml/io/ByteSink.h"
+#include "xml/io/Streams.h"
 
 namespace xml {
 

@@ -14,7 +14,7 @@
 
 #include "driver/platform/WindowsCommandLine.h"
 #include "driver/platform/posix/PosixPlatform.h"
-#include "xml/text/Encodings.h"
+#include "xml/encoding/Encodings.h"
 
 extern char** environ;
 
@@ -22,8 +22,12 @@ namespace taskhelper {
 
 namespace {
 
-std::string ToUtf8(const std::u16string& AText) { return xml::xmlUtf16ToUtf8(AText); }
-std::u16string ToUtf16(const std::string& AText) { return xml::xmlUtf8ToUtf16(AText); }
+std::string ToUtf8(const std::u16string& AText) {
+  return xml::xmlUtf16ToUtf8(AText);
+}
+std::u16string ToUtf16(const std::string& AText) {
+  return xml::xmlUtf8ToUtf16(AText);
+}
 
 [[noreturn]] void RaiseLastOSError(const char* AWhat) {
   const int Code = errno;
@@ -50,8 +54,7 @@ std::u16string TPosixPlatform::CommandLine() {
   return Line;
 }
 
-std::u16string TPosixPlatform::QuerySessionInformation(int32_t /*ASessionId*/,
-                                                        TSessionInfo AInfo) {
+std::u16string TPosixPlatform::QuerySessionInformation(int32_t /*ASessionId*/, TSessionInfo AInfo) {
   if (AInfo == TSessionInfo::DomainName) {
     char Host[HOST_NAME_MAX + 1] = {};
     if (::gethostname(Host, sizeof Host - 1) != 0) RaiseLastOSError("gethostname");

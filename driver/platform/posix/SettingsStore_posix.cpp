@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "driver/platform/posix/PosixPlatform.h"
-#include "xml/text/Encodings.h"
+#include "xml/encoding/Encodings.h"
 
 namespace taskhelper {
 

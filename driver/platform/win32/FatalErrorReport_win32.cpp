@@ -9,7 +9,7 @@
 #include <typeinfo>
 
 #include "driver/platform/win32/Win32Platform.h"
-#include "xml/text/Win32Text.h"
+#include "xml/unicode/Win32Text.h"
 
 namespace {
 

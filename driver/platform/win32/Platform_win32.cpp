@@ -5,7 +5,7 @@
 #include <wtsapi32.h>
 
 #include "driver/platform/win32/Win32Platform.h"
-#include "xml/text/Win32Text.h"
+#include "xml/unicode/Win32Text.h"
 
 namespace taskhelper {
 
