@@ -139,7 +139,8 @@ class TPipeReader {
     FHold = -1;
     std::string Result;
     char Buffer[4096];
-    for (ssize_t N; (N = ::read(FRead, Buffer, sizeof Buffer)) > 0;) Result.append(Buffer, size_t(N));
+    for (ssize_t N; (N = ::read(FRead, Buffer, sizeof Buffer)) > 0;)
+      Result.append(Buffer, size_t(N));
     return Result;
   }
 

@@ -82,7 +82,8 @@ class TWin32Target : public TReplacementTarget {
     while (ACount > 0) {
       const DWORD Piece = ACount > 0x40000000 ? 0x40000000 : DWORD(ACount);
       DWORD Written = 0;
-      if (!WriteFile(FFile, ABytes, Piece, &Written, nullptr)) Fail(false, FFileName, GetLastError());
+      if (!WriteFile(FFile, ABytes, Piece, &Written, nullptr))
+        Fail(false, FFileName, GetLastError());
       if (Written == 0) Fail(false, FFileName, ERROR_WRITE_FAULT);
       ABytes += Written;
       ACount -= Written;
@@ -108,9 +109,9 @@ class TWin32Target : public TReplacementTarget {
   bool InPlace() const override { return FInPlace; }
 
  private:
-  Utf8String FFileName;      // as the caller named it, for messages
-  std::wstring FTarget;      // the file that is replaced or written
-  std::wstring FTemporary;   // the new file beside it, until it takes the target's place
+  Utf8String FFileName;     // as the caller named it, for messages
+  std::wstring FTarget;     // the file that is replaced or written
+  std::wstring FTemporary;  // the new file beside it, until it takes the target's place
   HANDLE FFile = INVALID_HANDLE_VALUE;
   bool FExists = false;
   bool FInPlace = false;
