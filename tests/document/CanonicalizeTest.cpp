@@ -3,11 +3,13 @@
 // would expand without end stop the work.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/reading/ParseTestSupport.h"
+#include "tests/support/ExpectError.h"
 #include "tests/support/MessageLog.h"
 #include "xml/document/XmlDocument.h"
 
@@ -86,34 +88,40 @@ TEST(Canonicalize, EntityReferencesInElementTextAreReplaced) {
     const char* Content;  // the children of r afterwards
   };
   const TCase Cases[] = {
-      // A literal in double quotes loses them; in apostrophes it keeps them.
+      // A literal gives its text, in whichever quotes it stands.
       {"<!ENTITY v \"1.2\">", "<t>&v;</t>", "  Element t\n    CharData [1.2]\n"},
-      {"<!ENTITY v '1.2'>", "<t>&v;</t>", "  Element t\n    CharData [&apos;1.2&apos;]\n"},
-      // Markup, with the text around it trimmed; it joins the end of the parent's children.
+      {"<!ENTITY v '1.2'>", "<t>&v;</t>", "  Element t\n    CharData [1.2]\n"},
+      // Markup takes the place of the text, with the text around it trimmed.
       {"<!ENTITY m \"<b>bold</b> tail\">", "<t>&m;</t><u/>",
        "  Element t\n    Element b\n      CharData [bold]\n    CharData [tail]\n  Element u\n"},
       {"<!ENTITY m \"<b>bold</b>\">", "<t><i/>&m;<j/></t>",
-       "  Element t\n    Element i\n    Element j\n    Element b\n      CharData [bold]\n"},
-      // The walk goes on after the content put in place: text between is passed over.
+       "  Element t\n    Element i\n    Element b\n      CharData [bold]\n    Element j\n"},
       {"<!ENTITY v \"x\">", "<t>&v;<i/>&v;</t>",
-       "  Element t\n    Element i\n    CharData [&v;]\n    CharData [x]\n"},
-      // References inside markup are expanded as the walk meets them; in text they stay text.
+       "  Element t\n    CharData [x]\n    Element i\n    CharData [x]\n"},
+      // References in what an entity brings are replaced in turn, in markup and in text.
       {"<!ENTITY m \"<b>&f;</b>\"><!ENTITY f \"deep\">", "<t>&m;</t>",
        "  Element t\n    Element b\n      CharData [deep]\n"},
-      {"<!ENTITY e \"&f; x\"><!ENTITY f \"y\">", "<t>&e;</t>",
-       "  Element t\n    CharData [&amp;f; x]\n"},
-      // Text around the reference: no leading quote, the text is kept whole with its quotes.
-      {"<!ENTITY v \"x\">", "<t>a &v; b</t>", "  Element t\n    CharData [a &quot;x&quot; b]\n"},
-      // A leading quoted value: what follows its closing quote is dropped.
-      {"<!ENTITY v \"x\">", "<t>&v; tail</t>", "  Element t\n    CharData [x]\n"},
+      {"<!ENTITY e \"&f; x\"><!ENTITY f \"y\">", "<t>&e;</t>", "  Element t\n    CharData [y x]\n"},
+      // The text around a reference stays as it is, other references included.
+      {"<!ENTITY v \"x\">", "<t>a &v; b</t>", "  Element t\n    CharData [a x b]\n"},
+      {"<!ENTITY v \"x\">", "<t>&v; tail</t>", "  Element t\n    CharData [x tail]\n"},
+      {"<!ENTITY v \"x\">", "<t>&quot;q&quot; and &v;</t>",
+       "  Element t\n    CharData [&quot;q&quot; and x]\n"},
+      {"<!ENTITY v \"x\">", "<t>&#233; &#x41; &lt;b&gt; &amp; &v;</t>",
+       "  Element t\n    CharData [&#233; &#x41; &lt;b&gt; &amp; x]\n"},
+      {"<!ENTITY v \"x\">", "<t>&nope; &v;&v</t>", "  Element t\n    CharData [&nope; x&v]\n"},
       // Line ends of the value come back as LF, whatever the document writes.
       {"<!ENTITY m \"<b>one\ntwo</b>\">", "<t>&m;</t>",
        "  Element t\n    Element b\n"
        "      CharData [one\ntwo]\n"},
       // A reference nothing declares, and character references, leave the text as it is.
       {"<!ENTITY v \"x\">", "<t>&nope; &#65;</t>", "  Element t\n    CharData [&nope; &#65;]\n"},
-      // An entity without a literal has no text: the reference stays.
+      // An entity without a literal has no text, and neither has a parameter entity: the
+      // reference stays.
       {"<!ENTITY v>", "<t>&v;</t>", "  Element t\n    CharData [&v;]\n"},
+      {"<!ENTITY % v \"x\">", "<t>&v;</t>", "  Element t\n    CharData [&v;]\n"},
+      // Of two declarations the first counts.
+      {"<!ENTITY v \"1\"><!ENTITY v \"2\">", "<t>&v;</t>", "  Element t\n    CharData [1]\n"},
       // An empty value: the text goes and nothing takes its place.
       {"<!ENTITY v \"\">", "<t>&v;</t>", "  Element t\n"},
       // Comments, CDATA sections and instructions keep their "&" as text.
@@ -130,6 +138,12 @@ TEST(Canonicalize, EntityReferencesInElementTextAreReplaced) {
   }
 }
 
+TEST(Canonicalize, TheTextsValueGoesToTheTextReadInItsPlace) {
+  TCanonicalized C(WithEntities("<!ENTITY v \"<b/>x\">", "<t>&v;</t><u>&v;<i/>y</u>"));
+  EXPECT_EQ(C.Doc->Root()->NodeByName("t")->Value(), "x");
+  EXPECT_EQ(C.Doc->Root()->NodeByName("u")->Value(), "x");
+}
+
 TEST(Canonicalize, TheDocumentTypeIsLeftAlone) {
   const std::string Dtd =
       "<!DOCTYPE r [<!ENTITY v \"x &w; y\"><!ENTITY w \"z\"><!ATTLIST r a CDATA \"&w;\">]>";
@@ -138,22 +152,27 @@ TEST(Canonicalize, TheDocumentTypeIsLeftAlone) {
   Expected->SetXmlFormat(xfCompact);
   Expected->ReadFromString(Dtd + "<r/>");
   EXPECT_TRUE(C.Doc->DocType()->IsEqualTo(Expected->DocType(), TXmlCompareOptions::All()));
-  EXPECT_EQ(C.Content(), "  CharData [x &amp;w; y]\n");
+  EXPECT_EQ(C.Content(), "  CharData [x z y]\n");
 }
 
-TEST(Canonicalize, MalformedValuesAreReportedAndTheWorkGoesOn) {
-  const char* Values[] = {"\"<b>unclosed\"",   "\"</x>\"", "\"<!bogus>\"",
-                          "\"<b a='1>x</b>\"", "\"<\"",    "\"&\""};
+TEST(Canonicalize, AnEntityThatIsNotMarkupStopsTheWork) {
+  const char* Values[] = {"\"<a\"",       "\"<b>unclosed\"",   "\"</x>\"",
+                          "\"<!bogus>\"", "\"<b a='1>x</b>\"", "\"<\"",
+                          "\"&\"",        "\"x</>y\""};
   for (const char* Value : Values) {
     SCOPED_TRACE(Value);
-    TCanonicalized C(WithEntities(std::string("<!ENTITY v ") + Value + ">", "<t>&v;</t>"));
-    EXPECT_EQ(C.Messages().back(), "info: C14N created");
+    TCanonicalized C(WithEntities(std::string("<!ENTITY ok \"fine\"><!ENTITY v ") + Value + ">",
+                                  "<s>&ok;</s><t>&v;<z/></t><u>&ok;</u>"));
+    ASSERT_EQ(C.Messages().size(), 2u);
+    EXPECT_EQ(C.Messages()[0].rfind("fail: entity \"v\" does not read as markup (", 0), 0u)
+        << C.Messages()[0];
+    EXPECT_NE(C.Messages()[0].find("), canonicalization stopped"), std::string::npos);
+    EXPECT_EQ(C.Messages()[1].rfind("info: total node count: ", 0), 0u);
+    // What came before stays done; the text and what follows are left as they were.
+    EXPECT_EQ(C.Content(),
+              "  Element s\n    CharData [fine]\n  Element t\n    CharData [&v;]\n    Element z\n"
+              "  Element u\n    CharData [&ok;]\n");
     ExpectSoundTree(*C.Doc);
-    // What came out saves and reads back as the same tree.
-    auto Again = TXmlDocument::Create();
-    Again->SetXmlFormat(xfCompact);
-    Again->ReadFromString(C.Doc->WriteToLocalString());
-    EXPECT_EQ(DumpTree(*Again), DumpTree(*C.Doc));
   }
 }
 
@@ -180,10 +199,13 @@ TEST(Canonicalize, SubstitutedMarkupIsASoundTreeThatSavesAndReadsBack) {
 }
 
 TEST(Canonicalize, EntitiesReferringToEachOtherStayBounded) {
-  // Through text: one level, then the reference is text.
+  // Through text: every level brings the reference back, and the depth limit stops it. The
+  // text is read as a whole, so nothing of it is replaced.
   TCanonicalized Text(WithEntities("<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">", "&a;"));
-  EXPECT_EQ(Text.Content(), "  CharData [&amp;b;]\n");
-  EXPECT_EQ(Text.Messages().back(), "info: C14N created");
+  EXPECT_EQ(Text.Content(), "  CharData [&a;]\n");
+  ASSERT_FALSE(Text.Messages().empty());
+  EXPECT_EQ(Text.Messages()[0],
+            "fail: entity references nested deeper than 32 levels, canonicalization stopped");
 
   // Through markup every level brings the reference back: the depth limit stops it.
   TCanonicalized Markup(
@@ -218,11 +240,12 @@ std::string Laughs(const std::string& AOpen, const std::string& AClose) {
 }
 
 TEST(Canonicalize, MultiplyingEntitiesStayBounded) {
-  // As text only one level is expanded.
+  // As text each level multiplies the text by ten; the limit on entity text stops it.
   TCanonicalized Text(Laughs("", ""));
-  std::string Ten;
-  for (int I = 0; I < 10; ++I) Ten += "&amp;l8;";
-  EXPECT_EQ(Text.Content(), "  CharData [" + Ten + "]\n");
+  EXPECT_EQ(Text.Content(), "  CharData [&l9;]\n");
+  ASSERT_FALSE(Text.Messages().empty());
+  EXPECT_EQ(Text.Messages()[0],
+            "fail: entity text beyond 16777216 bytes, canonicalization stopped");
 
   // Through markup each level multiplies the text by ten; the limit on entity text stops it.
   TCanonicalized Markup(Laughs("<l>", "</l>"));
@@ -244,18 +267,61 @@ TEST(Canonicalize, AnErrorWhileReadingASubstitutePassesToTheCaller) {
   // The canonicalizer the document made is released on the way out (the sanitizer build reports
   // it otherwise).
   EXPECT_THROW(Doc->Canonicalize(), std::runtime_error);
-  // What was done stays: the declaration is gone, a holds x, b lost its text to the failure.
+  // What was done stays: the declaration is gone, a holds x; b keeps its text, since what was
+  // read from it is dropped.
   EXPECT_EQ(Doc->RootNodes().Items(0)->ElementType(), xeDocType);
   EXPECT_EQ(DumpTree(*Doc).substr(DumpTree(*Doc).find("Element r")),
-            "Element r\n  Element a\n    Element x\n  Element b\n    Element y\n");
+            "Element r\n  Element a\n    Element x\n  Element b\n    CharData [&n;]\n");
   ExpectSoundTree(*Doc);
-  // The document goes on working: a second run has nothing left to replace.
+  // The document goes on working: a second run replaces what the first could not.
   Doc->SetOnNodeNew(nullptr);
   std::vector<TLoggedMessage> Logged;
   RecordMessages(*Doc, Logged);
   Doc->Canonicalize();
   ASSERT_FALSE(Logged.empty());
   EXPECT_EQ(Logged.back().Text, "C14N created");
+  EXPECT_NE(Doc->Root()->FindNode("/r/b/y"), nullptr);
+}
+
+TEST(Canonicalize, AHandlerCannotTakeAwayWhatTheWorkIsIn) {
+  using TTakeAway = std::function<void(TXmlDocument & ADoc)>;
+  const TTakeAway TakeAways[] = {
+      [](TXmlDocument& ADoc) { ADoc.Root()->NodeDelete(0); },  // the element whose text is read
+      [](TXmlDocument& ADoc) { ADoc.RootNodes().Delete(ADoc.RootNodes().Count() - 1); },  // r
+      [](TXmlDocument& ADoc) { ADoc.Root()->Nodes(0)->NodeDelete(0); },  // the text itself
+  };
+  for (const TTakeAway& TakeAway : TakeAways) {
+    auto Doc = TXmlDocument::Create();
+    Doc->SetXmlFormat(xfCompact);
+    Doc->ReadFromString(WithEntities("<!ENTITY m \"<x/>\">", "<a>&m;</a>"));
+    TXmlDocument* Raw = Doc.get();
+    Doc->SetOnNodeNew([Raw, &TakeAway](TObject*, TXmlNode* ANode) {
+      if (ANode->Name() == "x") TakeAway(*Raw);
+    });
+    EXPECT_TRUE(test::RaisesError([&] { Doc->Canonicalize(); }, "EXmlError",
+                                  "cannot remove a node while it is being read or written"));
+    EXPECT_EQ(DumpTree(*Doc).substr(DumpTree(*Doc).find("Element r")),
+              "Element r\n  Element a\n    CharData [&m;]\n");
+    ExpectSoundTree(*Doc);
+  }
+}
+
+TEST(Canonicalize, EveryLevelOfADeepDocumentIsExpanded) {
+  constexpr int32_t cDepth = 100000;
+  std::string Body;
+  for (int32_t I = 0; I < cDepth; ++I) Body += "<a>";
+  for (int32_t I = 0; I < cDepth; ++I) Body += "&e;</a>";
+  TCanonicalized C(WithEntities("<!ENTITY e \"<b/>E\">", Body));
+  ASSERT_EQ(C.Messages().back(), "info: C14N created");
+  int32_t Levels = 0;
+  for (const TXmlNode* A = C.Doc->Root()->Nodes(0); A; ++Levels) {
+    const bool Deepest = A->NodeCount() == 2;
+    ASSERT_EQ(A->NodeCount(), Deepest ? 2 : 3) << "level " << Levels;
+    EXPECT_EQ(A->Nodes(Deepest ? 0 : 1)->Name(), "b");
+    EXPECT_EQ(A->Value(), "E");
+    A = Deepest ? nullptr : A->Nodes(0);
+  }
+  EXPECT_EQ(Levels, cDepth);
 }
 
 TEST(Canonicalize, ACanonicalizerOfItsOwnReportsToItsOwner) {

@@ -116,6 +116,7 @@ struct TCounts {
   int TreeComparisons = 0;
   int CanonicalComparisons = 0;
   int BinaryForms = 0;
+  int CanonicalShapes = 0;
   int SkippedFailedLoads = 0;
   int NoCanonicalForm = 0;  // sources xmllint itself refuses
 };
@@ -138,6 +139,7 @@ class TRoundTrip {
         FCanonical ? test::XmllintCanonical(ABytes) : std::nullopt;
     if (FCanonical && !SourceForm) ++FCounts.NoCanonicalForm;
 
+    if (SourceForm) CheckCanonicalShape(AName, ABytes, *SourceForm);
     for (size_t L = 0; L < std::size(cLayouts); ++L) {
       CheckBinaryForm(AName, ABytes, cLayouts[L], cLayoutNames[L]);
       for (const TSaveEncoding& Encoding : cSaveEncodings) {
@@ -179,6 +181,22 @@ class TRoundTrip {
     EXPECT_EQ(Again->WriteToLocalString(), Markup) << AName << " in binary form, " << ALayoutName;
   }
 
+  // The document brought into its canonical shape (its entity references expanded) has the
+  // canonical form xmllint gives its source, which expands them too.
+  void CheckCanonicalShape(const std::string& AName, const std::string& ABytes,
+                           const std::string& ASourceForm) {
+    auto Doc = Loaded(ABytes, xfPreserve);
+    bool Stopped = false;
+    Doc->SetOnDebugOut([&Stopped](TObject*, TWarnStyle AStyle, const Utf8String&) {
+      Stopped = Stopped || AStyle == wsFail;
+    });
+    Doc->Canonicalize();
+    ++FCounts.CanonicalShapes;
+    EXPECT_FALSE(Stopped) << AName << ": canonicalization stopped";
+    EXPECT_EQ(test::XmllintCanonical(Saved(*Doc, cSaveEncodings[0])), ASourceForm)
+        << "canonical form of " << AName << " in its canonical shape";
+  }
+
   void CheckFile(const fs::path& ASource, bool AIfLoadable) {
     Check(ASource.string(), ReadFile(ASource), AIfLoadable);
   }
@@ -186,10 +204,11 @@ class TRoundTrip {
   void Print(const char* ACorpus) const {
     std::printf(
         "%s: %d files, %d saves, %d tree comparisons, %d canonical comparisons, %d binary "
-        "forms (%d not loadable, skipped; %d refused by xmllint, trees only)\n",
+        "forms, %d canonical shapes (%d not loadable, skipped; %d refused by xmllint, trees "
+        "only)\n",
         ACorpus, FCounts.Files, FCounts.Saves, FCounts.TreeComparisons,
-        FCounts.CanonicalComparisons, FCounts.BinaryForms, FCounts.SkippedFailedLoads,
-        FCounts.NoCanonicalForm);
+        FCounts.CanonicalComparisons, FCounts.BinaryForms, FCounts.CanonicalShapes,
+        FCounts.SkippedFailedLoads, FCounts.NoCanonicalForm);
   }
 
  private:

@@ -4,8 +4,8 @@
 // text that refers to entities of the document type replaced by what the references stand for)
 // and saves it: to OUT, or to standard output. --encoding names the charset to write. A file in
 // a single-byte code page keeps a declaration naming it, since without one it would be read
-// back as UTF-8. When the canonicalization stops (entities that expand without end), nothing is
-// written.
+// back as UTF-8. When the canonicalization stops (an entity that does not read as markup,
+// entities that expand without end), nothing is written.
 #include <optional>
 #include <string>
 

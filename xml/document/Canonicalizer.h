@@ -2,7 +2,8 @@
 // TXmlCanonicalizer: brings a loaded document into a simpler shape in place. It drops the XML
 // declaration at the front and replaces element text that refers to entities declared in the
 // document type by what those references stand for, read as markup. Nothing else changes:
-// attributes keep their order, namespaces and white space are left alone.
+// attributes keep their order, namespaces and white space are left alone. The work takes time in
+// proportion to the document and what its entities add to it.
 #include <cstdint>
 
 #include "xml/debug/Debug.h"
@@ -25,13 +26,17 @@ class TXmlCanonicalizer : public TDebugComponent {
 
   // Runs over AXml once:
   // - a declaration at position 0 is deleted;
-  // - in document order, every element text with a reference to an entity of the document type
-  //   is replaced by the nodes read from its resolved text (see ResolvedText in the source);
-  //   they are appended to the parent as ParseSubstituteContentFromNode does, and the walk goes
-  //   on after the first of them;
+  // - every element text with a reference to an entity of the document type is replaced, in
+  //   its place, by the nodes read from it as element content once each such reference is
+  //   replaced by the text of the entity's literal; other references (characters, the
+  //   predefined ones, names nothing declares) stay as they stand. What is read is expanded in
+  //   turn, in document order;
   // - the counts of nodes, character data and character data with references other than the
   //   predefined ones are reported at wsInfo, then "C14N created" (not after a stop).
-  // Errors raised while a text is read as markup reach the caller; the changes made before stay.
+  // An entity whose text does not read as element content on its own stops the work at wsFail,
+  // as the limits do; the texts replaced before a stop stay replaced. Errors raised by event
+  // handlers while a text is read reach the caller, with the same result; a handler may not
+  // take out of the tree a node the run is working in.
   void Canonicalize(TXmlDocument& AXml);
 };
 

@@ -1,5 +1,6 @@
 #include "xml/model/Containers.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -272,6 +273,70 @@ void TContainerNode::HoistContentOfChildren(
     if (Open.FValueIndex >= Kept) Open.FValueIndex = -1;
     AMoved(Open);
   }
+}
+
+void TContainerNode::NodesReplace(std::vector<TChildReplacement>&& AReplacements) {
+  if (AReplacements.empty()) return;
+  std::unordered_map<const TXmlNode*, TContainerNode*> ContentOf;
+  for (const TChildReplacement& R : AReplacements) {
+    TContainerNode* Content = R.Content.get();
+    if (!R.Child || R.Child->Parent() != this || !Content || Content == this || Content->Parent() ||
+        &Content->Context() != &Context() || Content->FDirectNodeCount != 0 ||
+        !ContentOf.emplace(R.Child, Content).second)
+      throw EXmlError("cannot replace a node by this content");
+    for (const TXmlNode* Node : Content->FNodes)
+      if (Node->ElementType() == xeAttribute)
+        throw EXmlError("cannot replace a node by this content");
+  }
+  for (int32_t I = 0; I < FDirectNodeCount; ++I)
+    if (ContentOf.count(FNodes.Items(I))) throw EXmlError("cannot replace a node by this content");
+  // A watch that refuses one of the removals does so before anything has moved.
+  for (const TChildReplacement& R : AReplacements) TTreeWatch::NoteRemoving(*R.Child);
+
+  // The new nodes join at the end; then every node is swapped to its place, and the replaced
+  // ones, gathered last, are deleted without moving anything.
+  const int32_t Count = FNodes.Count();
+  const TXmlNode* ValueNode = FNodes.Items(FValueIndex);
+  std::vector<int32_t> Target;  // the final index of the node now at each index
+  Target.resize(static_cast<size_t>(Count), -1);
+  int32_t Placed = 0;
+  int32_t NewValueIndex = -1;
+  std::vector<int32_t> Replaced;  // indices of the replaced children
+  for (int32_t I = 0; I < Count; ++I) {
+    TXmlNode* Child = FNodes.Items(I);
+    const auto Found = ContentOf.find(Child);
+    if (Found == ContentOf.end()) {
+      if (Child == ValueNode) NewValueIndex = Placed;
+      Target[static_cast<size_t>(I)] = Placed++;
+      continue;
+    }
+    Replaced.push_back(I);
+    TContainerNode& Content = *Found->second;
+    const TXmlNode* ContentValue = Content.FNodes.Items(Content.FValueIndex);
+    // Taken from the end, where nothing moves, and added in order.
+    std::vector<std::unique_ptr<TXmlNode>> Taken;
+    while (Content.FNodes.Count() > 0)
+      Taken.push_back(Content.FNodes.Extract(Content.FNodes.Count() - 1));
+    Content.FValueIndex = -1;
+    for (auto Node = Taken.rbegin(); Node != Taken.rend(); ++Node) {
+      TXmlNode* Moved = Node->get();
+      if (Child == ValueNode && Moved == ContentValue) NewValueIndex = Placed;
+      FNodes.Add(std::move(*Node));
+      SetParentOf(Moved, this);
+      Target.push_back(Placed++);
+    }
+  }
+  for (const int32_t I : Replaced) Target[static_cast<size_t>(I)] = Placed++;
+  // Each swap puts one node where it belongs.
+  for (int32_t I = 0; I < static_cast<int32_t>(Target.size()); ++I) {
+    while (Target[static_cast<size_t>(I)] != I) {
+      const int32_t To = Target[static_cast<size_t>(I)];
+      FNodes.Exchange(I, To);
+      std::swap(Target[static_cast<size_t>(I)], Target[static_cast<size_t>(To)]);
+    }
+  }
+  for (size_t K = 0; K < Replaced.size(); ++K) FNodes.Delete(FNodes.Count() - 1);
+  FValueIndex = NewValueIndex;
 }
 
 TXmlNode* TContainerNode::NextSibling(const TXmlNode* ANode) const {

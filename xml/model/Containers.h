@@ -88,6 +88,18 @@ class TContainerNode : public TXmlNode {
   // moving them one by one would shift the rest of the list each time.
   void HoistContentOfChildren(const std::function<bool(const TContainerNode& AChild)>& ALeftOpen,
                               const std::function<void(TContainerNode& AChild)>& AMoved);
+  // A child of this node and the container whose children are to take its place.
+  struct TChildReplacement {
+    TXmlNode* Child;
+    std::unique_ptr<TContainerNode> Content;
+  };
+  // Puts, in one pass over the children however many are replaced, the children of each
+  // replacement's Content in place of its Child, in their order, and deletes the Child. Each
+  // Child is a child of this node past the direct nodes, named once; each Content is a container
+  // of this document held by the caller alone (no parent, and not holding this node), with no
+  // direct nodes. A replaced value child passes the value index to the value child of its
+  // Content (none when that has none). Anything else raises EXmlError before a node moves.
+  void NodesReplace(std::vector<TChildReplacement>&& AReplacements);
   TXmlNode* NextSibling(const TXmlNode* ANode) const override;
   TXmlNode* FirstNodeByType(TElementType AType) const override;
 
