@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "xml/model/Node.h"
+#include "xml/model/StableSort.h"
 
 namespace xml {
 
@@ -62,10 +63,8 @@ class TChildFinder {
     if (!Order.empty()) return Order;
     Order.resize(static_cast<size_t>(AParent.NodeCount()));
     for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int32_t>(I);
-    std::sort(Order.begin(), Order.end(), [&AParent](int32_t A, int32_t B) {
-      const int32_t ByName =
-          xmlUtf8CompareText(AParent.Nodes(A)->NameView(), AParent.Nodes(B)->NameView());
-      return ByName != 0 ? ByName < 0 : A < B;
+    detail::StableSort(Order, [&AParent](int32_t A, int32_t B) {
+      return xmlUtf8CompareText(AParent.Nodes(A)->NameView(), AParent.Nodes(B)->NameView()) < 0;
     });
     return Order;
   }

@@ -9,6 +9,7 @@
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/Node.h"
+#include "xml/model/StableSort.h"
 
 namespace xml {
 
@@ -189,45 +190,57 @@ TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8S
   return NodeByAttributeValue(NodeName, AttribName, WideToUtf8(AttribValue), ShouldRecurse);
 }
 
+namespace {
+
+// The order in which AParent's children from AFirst up to AEnd go, as positions counted from
+// AFirst: by ACompare, or by name without one, nodes of equal keys in their present order.
+std::vector<int32_t> SortedOrder(const TXmlNode& AParent, int32_t AFirst, int32_t AEnd,
+                                 const TXmlNodeCompareFunction& ACompare) {
+  std::vector<TXmlNode*> Nodes;
+  for (int32_t I = AFirst; I < AEnd; ++I) Nodes.push_back(AParent.Nodes(I));
+  std::vector<int32_t> Order(Nodes.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int32_t>(I);
+  detail::StableSort(Order, [&Nodes, &ACompare](int32_t X, int32_t Y) {
+    TXmlNode* A = Nodes[static_cast<size_t>(X)];
+    TXmlNode* B = Nodes[static_cast<size_t>(Y)];
+    return (ACompare ? ACompare(A, B) : xmlUtf8CompareText(A->NameView(), B->NameView())) < 0;
+  });
+  return Order;
+}
+
+// Moves AParent's children from AFirst on into AOrder, by exchanges only (they keep the
+// container's value index right): one per node out of place at most.
+void PlaceInOrder(TXmlNode& AParent, int32_t AFirst, const std::vector<int32_t>& AOrder) {
+  const size_t Count = AOrder.size();
+  std::vector<int32_t> At(Count);     // per position: the node there, as its first position
+  std::vector<int32_t> Where(Count);  // per node: its position now
+  for (size_t I = 0; I < Count; ++I) At[I] = Where[I] = static_cast<int32_t>(I);
+  for (size_t P = 0; P < Count; ++P) {
+    const int32_t Wanted = AOrder[P];
+    const auto Q = static_cast<size_t>(Where[static_cast<size_t>(Wanted)]);
+    if (Q == P) continue;
+    AParent.NodeExchange(AFirst + static_cast<int32_t>(P), AFirst + static_cast<int32_t>(Q));
+    Where[static_cast<size_t>(At[P])] = static_cast<int32_t>(Q);
+    At[Q] = At[P];
+    At[P] = Wanted;
+    Where[static_cast<size_t>(Wanted)] = static_cast<int32_t>(P);
+  }
+}
+
+void SortChildRange(TXmlNode& AParent, int32_t AFirst, int32_t AEnd,
+                    const TXmlNodeCompareFunction& ACompare) {
+  if (AEnd - AFirst < 2) return;
+  PlaceInOrder(AParent, AFirst, SortedOrder(AParent, AFirst, AEnd, ACompare));
+}
+
+}  // namespace
+
 void TXmlNode::SortChildNodes(const TXmlNodeCompareFunction& Compare) {
-  if (NodeCount() <= 1) return;
-  auto CompareAt = [this, &Compare](int32_t I, int32_t J) -> int32_t {
-    TXmlNode* A = Nodes(I);
-    TXmlNode* B = Nodes(J);
-    return Compare ? Compare(A, B) : xmlUtf8CompareText(A->NameView(), B->NameView());
-  };
-  // A quicksort that moves nodes only by NodeExchange; the pending ranges are kept on a stack
-  // and taken in the order of the nested form (left part first). The scans are bounded by the
-  // range, so a compare function that is not a consistent order cannot run them off the list.
-  auto SortRange = [this, &CompareAt](int32_t AFirst, int32_t ALast) {
-    std::vector<std::pair<int32_t, int32_t>> Ranges;
-    if (AFirst < ALast) Ranges.emplace_back(AFirst, ALast);
-    while (!Ranges.empty()) {
-      const auto [L, R] = Ranges.back();
-      Ranges.pop_back();
-      int32_t I = L, J = R, M = (L + R) / 2;
-      do {
-        while (I < R && CompareAt(I, M) < 0) ++I;
-        while (J > L && CompareAt(J, M) > 0) --J;
-        if (I <= J) {
-          NodeExchange(I, J);
-          if (M == I)
-            M = J;
-          else if (M == J)
-            M = I;
-          ++I;
-          --J;
-        }
-      } while (I <= J);
-      if (I < R) Ranges.emplace_back(I, R);
-      if (L < J) Ranges.emplace_back(L, J);
-    }
-  };
   // The direct nodes and the content are sorted apart: an attribute moved among the content
   // (or an element into the tag) would no longer be written where it belongs.
   const int32_t Direct = DirectNodeCount();
-  SortRange(0, Direct - 1);
-  SortRange(Direct, NodeCount() - 1);
+  SortChildRange(*this, 0, Direct, Compare);
+  SortChildRange(*this, Direct, NodeCount(), Compare);
 }
 
 void TXmlNode::DeleteEmptyNodes() {
