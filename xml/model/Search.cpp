@@ -1,6 +1,6 @@
 // Finding nodes: by name among the children, by name or absolute path below a node, by
-// attribute value; sorting children and pruning empty nodes. Every walk over descendants keeps
-// its nesting on an explicit stack, since a tree is as deep as its input makes it.
+// attribute value; sorting children and pruning empty nodes. The walks over descendants are
+// WalkSubtree's (TreeWalk.h).
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "xml/model/Containers.h"
 #include "xml/model/Node.h"
 #include "xml/model/StableSort.h"
+#include "xml/model/TreeWalk.h"
 
 namespace xml {
 
@@ -59,26 +60,13 @@ struct TPathCount {
 // against names.
 template <class TOnMatch>
 void ForEachMatch(const TXmlNode& AStart, const Utf8String& NodeName, TOnMatch AOnMatch) {
-  struct TFrame {
-    const TXmlNode* Node;
-    int32_t Next;
-    size_t PathLength;
-    TPathCount Count;
-  };
-  std::vector<TFrame> Frames;
   const bool IsPath = !NodeName.empty() && NodeName[0] == '/';
   if (!IsPath) {
-    Frames.push_back({&AStart, 0, 0, {}});
-    while (!Frames.empty()) {
-      TFrame& Frame = Frames.back();
-      if (Frame.Next >= Frame.Node->NodeCount()) {
-        Frames.pop_back();
-        continue;
-      }
-      const TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-      if (xmlNamesMatch(Child->NameView(), NodeName) && !AOnMatch(Child)) return;
-      if (Child->NodeCount() > 0) Frames.push_back({Child, 0, 0, {}});
-    }
+    WalkSubtree(AStart, [&](const TXmlNode& ANode, TWalkPlace At) {
+      if (At.Depth > 0 && xmlNamesMatch(ANode.NameView(), NodeName) && !AOnMatch(&ANode))
+        return TWalkOn::Stop;
+      return TWalkOn::Into;
+    });
     return;
   }
 
@@ -87,23 +75,27 @@ void ForEachMatch(const TXmlNode& AStart, const Utf8String& NodeName, TOnMatch A
   TPathCount StartCount;
   StartCount.Settle(Path);
   if (StartCount.Settled > Wanted) return;
-  Frames.push_back({&AStart, 0, Path.size(), StartCount});
-  while (!Frames.empty()) {
-    TFrame& Frame = Frames.back();
-    if (Frame.Next >= Frame.Node->NodeCount()) {
-      Frames.pop_back();
-      continue;
-    }
-    const TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-    Path.resize(Frame.PathLength);
+  // Per level of the walk: the length of the path of the node open there, and its count.
+  struct TLevel {
+    size_t PathLength;
+    TPathCount Count;
+  };
+  std::vector<TLevel> Levels{{Path.size(), StartCount}};
+  WalkSubtree(AStart, [&](const TXmlNode& ANode, TWalkPlace At) {
+    if (At.Depth == 0) return TWalkOn::Into;
+    const TLevel& Parent = Levels[static_cast<size_t>(At.Depth - 1)];
+    Path.resize(Parent.PathLength);
     Path += '/';
-    Path += Child->NameView();
-    TPathCount Count = Frame.Count;
+    Path += ANode.NameView();
+    TPathCount Count = Parent.Count;
     Count.Settle(Path);
-    if (Count.Settled > Wanted) continue;  // neither the child nor its descendants can match
-    if (Count.Total(Path) == Wanted && xmlNamesMatch(Path, NodeName) && !AOnMatch(Child)) return;
-    if (Child->NodeCount() > 0) Frames.push_back({Child, 0, Path.size(), Count});
-  }
+    if (Count.Settled > Wanted) return TWalkOn::Over;  // neither it nor its descendants match
+    if (Count.Total(Path) == Wanted && xmlNamesMatch(Path, NodeName) && !AOnMatch(&ANode))
+      return TWalkOn::Stop;
+    Levels.resize(static_cast<size_t>(At.Depth));
+    Levels.push_back({Path.size(), Count});
+    return TWalkOn::Into;
+  });
 }
 
 }  // namespace
@@ -159,29 +151,21 @@ void TXmlNode::FindNodes(const Utf8String& NodeName, TNodeRefList& AList) const 
 
 TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8String& AttribName,
                                          const Utf8String& AttribValue, bool ShouldRecurse) const {
-  // Each child is examined before its own subtree, and a subtree before the next child.
-  struct TFrame {
-    const TXmlNode* Node;
-    int32_t Next;
-  };
-  std::vector<TFrame> Frames{{this, 0}};
+  TXmlNode* Found = nullptr;
   Utf8String Scratch;
-  while (!Frames.empty()) {
-    TFrame& Frame = Frames.back();
-    if (Frame.Next >= Frame.Node->NodeCount()) {
-      Frames.pop_back();
-      continue;
-    }
-    TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-    if (xmlNamesMatch(Child->NameView(), NodeName) && Child->HasAttribute(AttribName)) {
-      const TAttribute* Attribute = Child->AttributeByName(AttribName);
+  WalkSubtree(*this, [&](const TXmlNode& ANode, TWalkPlace At) {
+    if (At.Depth == 0) return TWalkOn::Into;
+    if (xmlNamesMatch(ANode.NameView(), NodeName) && ANode.HasAttribute(AttribName)) {
+      const TAttribute* Attribute = ANode.AttributeByName(AttribName);
       if (xmlNamesMatch(Attribute ? Attribute->ValueView(Scratch) : std::string_view(),
-                        AttribValue))
-        return Child;
+                        AttribValue)) {
+        Found = const_cast<TXmlNode*>(&ANode);
+        return TWalkOn::Stop;
+      }
     }
-    if (ShouldRecurse && Child->NodeCount() > 0) Frames.push_back({Child, 0});
-  }
-  return nullptr;
+    return ShouldRecurse ? TWalkOn::Into : TWalkOn::Over;
+  });
+  return Found;
 }
 
 TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8String& AttribName,
@@ -248,31 +232,25 @@ void TXmlNode::DeleteEmptyNodes() {
   // is judged, so a subtree that becomes empty goes as a whole. The children found empty are
   // deleted together once all children of their parent are judged: deleting them one by one
   // would move the rest of a long list each time.
-  struct TFrame {
-    TXmlNode* Node;
-    int32_t Index;            // the child being worked on
-    std::vector<bool> Empty;  // per child, once one is found empty
-  };
-  std::vector<TFrame> Frames;
-  Frames.push_back({this, NodeCount() - 1, {}});
-  for (;;) {
-    TFrame& Frame = Frames.back();
-    if (Frame.Index >= 0) {
-      TXmlNode* Child = Frame.Node->Nodes(Frame.Index);
-      Frames.push_back({Child, Child->NodeCount() - 1, {}});  // Frame is invalid from here
-      continue;
-    }
-    // Every child of the node is judged.
-    if (!Frame.Empty.empty()) Frame.Node->AsContainer()->NodesDelete(Frame.Empty);
-    Frames.pop_back();
-    if (Frames.empty()) return;
-    TFrame& Parent = Frames.back();
-    if (Parent.Node->Nodes(Parent.Index)->IsEmpty()) {
-      if (Parent.Empty.empty()) Parent.Empty.resize(static_cast<size_t>(Parent.Node->NodeCount()));
-      Parent.Empty[static_cast<size_t>(Parent.Index)] = true;
-    }
-    --Parent.Index;
-  }
+  std::vector<std::vector<bool>> Empty;  // per level: which children of the node open there
+  WalkSubtree(
+      *this,
+      [&Empty](TXmlNode&, TWalkPlace At) {
+        const auto Level = static_cast<size_t>(At.Depth);
+        if (Empty.size() <= Level) Empty.resize(Level + 1);
+        Empty[Level].clear();
+        return TWalkOn::Into;
+      },
+      [&Empty](TXmlNode& ANode, TWalkPlace At) {
+        // Every child of the node is judged.
+        std::vector<bool>& Children = Empty[static_cast<size_t>(At.Depth)];
+        if (!Children.empty()) ANode.AsContainer()->NodesDelete(Children);
+        if (At.Depth == 0 || !ANode.IsEmpty()) return;
+        std::vector<bool>& Siblings = Empty[static_cast<size_t>(At.Depth - 1)];
+        if (Siblings.empty()) Siblings.resize(static_cast<size_t>(ANode.Parent()->NodeCount()));
+        Siblings[static_cast<size_t>(At.Index)] = true;
+      },
+      TWalkDirection::Backward);
 }
 
 }  // namespace xml
