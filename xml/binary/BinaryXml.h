@@ -112,8 +112,8 @@ class TBinaryXml : public TDebugComponent {
   // Replaces the document's content with the plural symbol table and the node records.
   void ReadPayload(TReader& R);
   void ReadNodes(TReader& R);
-  // Reads one node record as a child of AParent (nil at the root level) and links it there.
-  // Returns nil at the end mark or when the load must stop. A container with children to come
+  // Reads one node record as a child of AParent (null at the root level) and links it there.
+  // Returns null at the end mark or when the load must stop. A container with children to come
   // is described in AOpen: its child count and the indices its record gives.
   TXmlNode* ReadNode(TReader& R, TContainerNode* AParent, TOpenContainer& AOpen);
   bool ReadFields(TReader& R, TXmlNode& N, TOpenContainer& AOpen);
