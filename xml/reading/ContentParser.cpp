@@ -25,74 +25,93 @@ TXmlNode* TContentParser::ParseChildren(TContainerNode& AContainer, TXmlParser& 
 
 // The loop plays the nested reading step by step. Open holds the containers whose content is
 // being read, innermost last. When a container's content loop ends with a result, that
-// container (an element, unless it is AFirst entered through ParseChildren) is finished: it
-// reports its progress and hands the result to the container below it on the stack, which
-// either goes on with its next child or, when the result is not the child it created, ends its
-// own loop with that result.
-TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTypes AFirstTypes,
-                              bool AFirstNeedsStartTag) {
+// container (an element, unless it is the first one, entered through ParseChildren) is
+// finished: it reports its progress and hands the result to the container below it on the
+// stack, which either goes on with its next child or, when the result is not the child it
+// created, ends its own loop with that result.
+struct TContentParser::TNesting {
   struct TOpen {
     TContainerNode* Node;
     TElementTypes Allowed;
   };
   std::vector<TOpen> Open;
-  const TNodeContext& Context = AFirst.Context();
-
+  const TNodeContext& Context;
+  // Whether the first container is an element whose start tag is read here; one entered
+  // through ParseChildren ends the run when its own loop ends, reporting nothing.
+  bool FirstIsElement;
   TElement* Starting = nullptr;  // an element whose start tag is to be read next
+
+  // Whether the loop that just ended was the run's own.
+  bool RunEnds() const { return Open.empty() && !FirstIsElement; }
+};
+
+// What a turn of the loop leaves: the reading goes on, or the reading of Finished ended and it
+// hands Returned to its caller, or the run is over with Returned.
+struct TContentParser::TTurn {
+  enum TKind : uint8_t { ReadOn, Ended, Done } Kind;
+  TXmlNode* Finished = nullptr;
+  TXmlNode* Returned = nullptr;
+};
+
+TXmlNode* TContentParser::Run(TXmlParser& P, TContainerNode& AFirst, TElementTypes AFirstTypes,
+                              bool AFirstNeedsStartTag) {
+  TNesting Nesting{{}, AFirst.Context(), AFirstNeedsStartTag};
   if (AFirstNeedsStartTag)
-    Starting = static_cast<TElement*>(&AFirst);
+    Nesting.Starting = static_cast<TElement*>(&AFirst);
   else
-    Open.push_back({&AFirst, AFirstTypes});
-
+    Nesting.Open.push_back({&AFirst, AFirstTypes});
   for (;;) {
-    TXmlNode* Finished = nullptr;  // the element whose reading just ended...
-    TXmlNode* Returned = nullptr;  // ...and what it hands to its caller
+    TTurn Turn = Nesting.Starting ? EnterStartingElement(Nesting, P) : ReadNextChild(Nesting, P);
+    if (Turn.Kind == TTurn::Ended) Turn = HandBack(Nesting, P, Turn.Finished, Turn.Returned);
+    if (Turn.Kind == TTurn::Done) return Turn.Returned;
+  }
+}
 
-    if (Starting) {
-      TElement* Element = Starting;
-      Starting = nullptr;
-      if (ReadStartTag(*Element, P)) {
-        Open.push_back({Element, detail::cElementContentTypes});
-        continue;
-      }
-      Finished = Element;
-      Returned = Element;
+TContentParser::TTurn TContentParser::EnterStartingElement(TNesting& ANesting, TXmlParser& P) {
+  TElement* Element = std::exchange(ANesting.Starting, nullptr);
+  if (ReadStartTag(*Element, P)) {
+    ANesting.Open.push_back({Element, detail::cElementContentTypes});
+    return {TTurn::ReadOn};
+  }
+  return {TTurn::Ended, Element, Element};
+}
+
+TContentParser::TTurn TContentParser::ReadNextChild(TNesting& ANesting, TXmlParser& P) {
+  const TNesting::TOpen& Top = ANesting.Open.back();
+  TXmlNode* Out = nullptr;
+  const TStep Step = ReadChild(*Top.Node, Top.Allowed, P, Out);
+  if (Step == TStep::Next) return {TTurn::ReadOn};
+  if (Step == TStep::OpenElement) {
+    ANesting.Starting = static_cast<TElement*>(Out);
+    return {TTurn::ReadOn};
+  }
+  // The content loop of the top container ended with Out.
+  TContainerNode* Ended = Top.Node;
+  ANesting.Open.pop_back();
+  if (ANesting.RunEnds()) return {TTurn::Done, nullptr, Out};
+  Ended->DoProgress(P.Position());
+  return {TTurn::Ended, Ended, Out};
+}
+
+TContentParser::TTurn TContentParser::HandBack(TNesting& ANesting, TXmlParser& P,
+                                               TXmlNode* AFinished, TXmlNode* AReturned) {
+  // Down the stack until a container goes on reading.
+  for (;;) {
+    if (ANesting.Open.empty()) return {TTurn::Done, nullptr, AReturned};
+    TContainerNode& Parent = *ANesting.Open.back().Node;
+    TXmlNode* LoopResult = nullptr;
+    if (AReturned != AFinished) {
+      ReportLevelMismatch(Parent, P, *AFinished, AReturned);
+      LoopResult = AReturned;
     } else {
-      TOpen& Top = Open.back();
-      TXmlNode* Out = nullptr;
-      const TStep Step = ReadChild(*Top.Node, Top.Allowed, P, Out);
-      if (Step == TStep::Next) continue;
-      if (Step == TStep::OpenElement) {
-        Starting = static_cast<TElement*>(Out);
-        continue;
-      }
-      // The content loop of the top container ended with Out.
-      TContainerNode* Ended = Top.Node;
-      Open.pop_back();
-      if (Open.empty() && !AFirstNeedsStartTag) return Out;
-      Ended->DoProgress(P.Position());
-      Finished = Ended;
-      Returned = Out;
+      Parent.DoNodeLoaded(AFinished);
+      if (!ANesting.Context.AbortParsing()) return {TTurn::ReadOn};
     }
-
-    // Hand Returned from Finished to the containers below it until one goes on reading.
-    for (;;) {
-      if (Open.empty()) return Returned;
-      TContainerNode& Parent = *Open.back().Node;
-      TXmlNode* LoopResult = nullptr;
-      if (Returned != Finished) {
-        ReportLevelMismatch(Parent, P, *Finished, Returned);
-        LoopResult = Returned;
-      } else {
-        Parent.DoNodeLoaded(Finished);
-        if (!Context.AbortParsing()) break;  // the parent reads on
-      }
-      Open.pop_back();
-      if (Open.empty() && !AFirstNeedsStartTag) return LoopResult;
-      Parent.DoProgress(P.Position());
-      Finished = &Parent;
-      Returned = LoopResult;
-    }
+    ANesting.Open.pop_back();
+    if (ANesting.RunEnds()) return {TTurn::Done, nullptr, LoopResult};
+    Parent.DoProgress(P.Position());
+    AFinished = &Parent;
+    AReturned = LoopResult;
   }
 }
 

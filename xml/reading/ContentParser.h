@@ -31,8 +31,17 @@ class TContentParser {
     End,          // the loop is over with a result
   };
 
+  struct TNesting;
+  struct TTurn;
+
   static TXmlNode* Run(TXmlParser& P, TContainerNode& AFirst, TElementTypes AFirstTypes,
                        bool AFirstNeedsStartTag);
+  // The turns of Run: the start tag of the element created last, the next child of the
+  // innermost open container, and the hand-back of an ended element's result down the stack.
+  static TTurn EnterStartingElement(TNesting& ANesting, TXmlParser& P);
+  static TTurn ReadNextChild(TNesting& ANesting, TXmlParser& P);
+  static TTurn HandBack(TNesting& ANesting, TXmlParser& P, TXmlNode* AFinished,
+                        TXmlNode* AReturned);
   // The start tag up to ">" or "/>". True when content follows.
   static bool ReadStartTag(TElement& AElement, TXmlParser& P);
   // One turn of the content loop of AContainer.

@@ -80,91 +80,115 @@ TNodeClass TDocumentParser::ClassOfTopLevelMarkup(TXmlParser& P, TElementType& A
   return cNodeClass[AKind];
 }
 
+// What the top-level loop carries from one node to the next.
+struct TDocumentParser::TTopLevel {
+  TParseRemovals& Removals;
+  // A document holds one element; text outside it is kept but cannot come from well-formed
+  // markup, and neither can a second element.
+  bool HasRoot = false;
+  // Only a declaration that is the very first thing may name the encoding.
+  bool AtStart = true;
+};
+
 void TDocumentParser::ParseDocument(TXmlParser& P, TNodeList& ARootNodes) {
-  const TXmlSettings& Settings = FContext.Settings();
   // The record of unclosed elements lives only as long as this parse, however it ends.
   std::unique_ptr<TSingleTagNames> SingleTags;
-  if (Settings.FixStructuralErrors) SingleTags = std::make_unique<TSingleTagNames>();
+  if (FContext.Settings().FixStructuralErrors) SingleTags = std::make_unique<TSingleTagNames>();
   P.SetSingleTagNames(SingleTags.get());
   struct TForgetSingleTags {
     TXmlParser& P;
     ~TForgetSingleTags() { P.SetSingleTagNames(nullptr); }
   } ForgetSingleTags{P};
 
-  // A document holds one element; text outside it is kept but cannot come from well-formed
-  // markup, and neither can a second element.
-  bool HasRoot = false;
   TParseRemovals Removals(FContext, SingleTags.get());
-  // Only a declaration that is the very first thing may name the encoding.
-  bool AtStart = true;
+  TTopLevel State{Removals};
   for (;;) {
-    const Utf8String Text = P.ReadStringUntilChar('<');
-    const Utf8String Kept = Settings.XmlFormat == xfPreserve ? Text : xmlTrim(Text);
-    if (!xmlTrim(Text).empty())
-      FContext.DoDebugOut(&FContext, wsWarn,
-                          FormatMessage("text outside the root element at line %d (pos %d)",
-                                        P.LineNumber(), P.Position()));
-    if (!Kept.empty()) {
-      // Text outside the root element is markup like the text inside it: stored as written.
-      auto Created = std::make_unique<TCharData>(&FContext);
-      TCharData* CharData = Created.get();
-      CharData->SetStoredText(Kept);
-      ARootNodes.Add(std::move(Created));
-      FContext.NotifyNodeNew(CharData);
-      FContext.NotifyNodeLoaded(CharData);
-    }
+    const bool TextBefore = ReadTopLevelText(P, ARootNodes);
     if (P.EndOfStream()) {
-      // A "<" as the last byte begins markup that was cut off.
-      if (P.Position() > 0) {
-        P.MoveBack();
-        if (P.NextChar() == '<')
-          FContext.DoDebugOut(
-              &FContext, wsWarn,
-              FormatMessage("stream terminated prematurely at pos %d", P.Position()));
-      }
+      ReportMarkupCutAtEnd(P);
       break;
     }
-    P.MoveBack();
-    P.NextChar();  // the "<" that ended the text
-    const int64_t MarkupPosition = P.Position() - 1;
-    const bool FirstMarkup = AtStart && Text.empty();
-    AtStart = false;
-
-    TElementType Kind = xeError;
-    const TNodeClass Class = ClassOfTopLevelMarkup(P, Kind);
-    if (!Class) return;  // stopped at once: no closing pass
-
-    std::unique_ptr<TXmlNode> Created = Class(&FContext);
-    TXmlNode* Node = Created.get();
-    ARootNodes.Add(std::move(Created));
-    if (Kind != xeElement) FContext.NotifyNodeNew(Node);
-    Node->ParseStream(P);
-    Removals.Watch(Node);
-    FContext.NotifyNodeLoaded(Node);
-    // The handler may have deleted it; the parse goes on with what follows.
-    if (Removals.WatchedGone()) {
-      if (FContext.AbortParsing() || P.EndOfStream()) break;
-      continue;
-    }
-    if (Kind == xeElement) {
-      if (HasRoot)
-        FContext.DoDebugOut(&FContext, wsWarn,
-                            FormatMessage("second root element \"%s\" at line %d (pos %d)",
-                                          Node->NameView(), P.LineNumber(), P.Position()));
-      HasRoot = true;
-    }
-
-    if (Node->ElementType() == xeDeclaration)
-      detail::SettleDeclaredEncoding(P, FContext, static_cast<TDeclaration*>(Node)->Encoding(),
-                                     FirstMarkup, MarkupPosition);
-    if (Node->ElementType() == xeComment && Settings.DropCommentsOnParse) {
-      FContext.DoDebugOut(&FContext, wsInfo,
-                          "option DropCommentsOnParse is true, deleting comment");
-      ARootNodes.Delete(ARootNodes.IndexOf(Node));
-    }
-    if (FContext.AbortParsing() || P.EndOfStream()) break;
+    const TTopLevelStep Step = ReadTopLevelNode(P, ARootNodes, State, TextBefore);
+    if (Step == TTopLevelStep::Stop) return;  // stopped at once: no closing pass
+    if (Step == TTopLevelStep::End) break;
   }
   if (SingleTags) CloseSingleTags(ARootNodes, *SingleTags);
+}
+
+bool TDocumentParser::ReadTopLevelText(TXmlParser& P, TNodeList& ARootNodes) {
+  const Utf8String Text = P.ReadStringUntilChar('<');
+  const Utf8String Kept = FContext.Settings().XmlFormat == xfPreserve ? Text : xmlTrim(Text);
+  if (!xmlTrim(Text).empty())
+    FContext.DoDebugOut(&FContext, wsWarn,
+                        FormatMessage("text outside the root element at line %d (pos %d)",
+                                      P.LineNumber(), P.Position()));
+  if (!Kept.empty()) {
+    // Text outside the root element is markup like the text inside it: stored as written.
+    auto Created = std::make_unique<TCharData>(&FContext);
+    TCharData* CharData = Created.get();
+    CharData->SetStoredText(Kept);
+    ARootNodes.Add(std::move(Created));
+    FContext.NotifyNodeNew(CharData);
+    FContext.NotifyNodeLoaded(CharData);
+  }
+  return !Text.empty();
+}
+
+void TDocumentParser::ReportMarkupCutAtEnd(TXmlParser& P) {
+  // A "<" as the last byte begins markup that was cut off.
+  if (P.Position() == 0) return;
+  P.MoveBack();
+  if (P.NextChar() == '<')
+    FContext.DoDebugOut(&FContext, wsWarn,
+                        FormatMessage("stream terminated prematurely at pos %d", P.Position()));
+}
+
+TDocumentParser::TTopLevelStep TDocumentParser::ReadTopLevelNode(TXmlParser& P,
+                                                                 TNodeList& ARootNodes,
+                                                                 TTopLevel& AState,
+                                                                 bool ATextBefore) {
+  P.MoveBack();
+  P.NextChar();  // the "<" that ended the text
+  const int64_t MarkupPosition = P.Position() - 1;
+  const bool FirstMarkup = AState.AtStart && !ATextBefore;
+  AState.AtStart = false;
+
+  TElementType Kind = xeError;
+  const TNodeClass Class = ClassOfTopLevelMarkup(P, Kind);
+  if (!Class) return TTopLevelStep::Stop;
+
+  std::unique_ptr<TXmlNode> Created = Class(&FContext);
+  TXmlNode* Node = Created.get();
+  ARootNodes.Add(std::move(Created));
+  if (Kind != xeElement) FContext.NotifyNodeNew(Node);
+  Node->ParseStream(P);
+  AState.Removals.Watch(Node);
+  FContext.NotifyNodeLoaded(Node);
+  // The handler may have deleted it; the parse goes on with what follows.
+  if (!AState.Removals.WatchedGone())
+    SettleTopLevelNode(P, ARootNodes, *Node, Kind, AState.HasRoot, FirstMarkup, MarkupPosition);
+  if (FContext.AbortParsing() || P.EndOfStream()) return TTopLevelStep::End;
+  return TTopLevelStep::ReadOn;
+}
+
+void TDocumentParser::SettleTopLevelNode(TXmlParser& P, TNodeList& ARootNodes, TXmlNode& ANode,
+                                         TElementType AKind, bool& AHasRoot, bool AFirstMarkup,
+                                         int64_t AMarkupPosition) {
+  if (AKind == xeElement) {
+    if (AHasRoot)
+      FContext.DoDebugOut(&FContext, wsWarn,
+                          FormatMessage("second root element \"%s\" at line %d (pos %d)",
+                                        ANode.NameView(), P.LineNumber(), P.Position()));
+    AHasRoot = true;
+  }
+  if (ANode.ElementType() == xeDeclaration)
+    detail::SettleDeclaredEncoding(P, FContext, static_cast<TDeclaration&>(ANode).Encoding(),
+                                   AFirstMarkup, AMarkupPosition);
+  if (ANode.ElementType() == xeComment && FContext.Settings().DropCommentsOnParse) {
+    FContext.DoDebugOut(&FContext, wsInfo,
+                        "option DropCommentsOnParse is true, deleting comment");
+    ARootNodes.Delete(ARootNodes.IndexOf(&ANode));
+  }
 }
 
 void TDocumentParser::CloseSingleTags(const TNodeList& ARootNodes,

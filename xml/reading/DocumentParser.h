@@ -4,6 +4,8 @@
 // repair; and the reading of a markup fragment that takes the place of a node. The document
 // calls it with a parser over its source; it reaches the document only through the nodes'
 // context (its settings, its events, its debug channel).
+#include <cstdint>
+
 #include "xml/base/Types.h"
 #include "xml/model/Node.h"
 #include "xml/model/NodeList.h"
@@ -27,7 +29,27 @@ class TDocumentParser {
   TXmlNode* ParseFragment(TXmlParser& P, TXmlNode& AParent);
 
  private:
-  // The node class to read the top-level markup after "<" with, or nil after reporting why the
+  enum class TTopLevelStep : uint8_t {
+    ReadOn,  // the next text and node follow
+    End,     // the parse is over; the closing pass follows
+    Stop,    // the parse stops at once, without the closing pass
+  };
+  struct TTopLevel;
+
+  // The text before the next "<" or the end, kept as a node when it is not empty (after
+  // trimming, unless the layout is preserved). True when any text was read.
+  bool ReadTopLevelText(TXmlParser& P, TNodeList& ARootNodes);
+  // At the end of the stream: reports a "<" that was the last byte.
+  void ReportMarkupCutAtEnd(TXmlParser& P);
+  // The node whose "<" ends the text just read, with its events, and what the loop does next.
+  TTopLevelStep ReadTopLevelNode(TXmlParser& P, TNodeList& ARootNodes, TTopLevel& AState,
+                                 bool ATextBefore);
+  // What a top-level node that its handler left in place means for the document: a second
+  // root, the encoding a declaration names, a comment to drop.
+  void SettleTopLevelNode(TXmlParser& P, TNodeList& ARootNodes, TXmlNode& ANode,
+                          TElementType AKind, bool& AHasRoot, bool AFirstMarkup,
+                          int64_t AMarkupPosition);
+  // The node class to read the top-level markup after "<" with, or null after reporting why the
   // parse cannot go on.
   TNodeClass ClassOfTopLevelMarkup(TXmlParser& P, TElementType& AKind);
   // After a repairing parse: moves the content of every element recorded as left open out

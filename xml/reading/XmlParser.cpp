@@ -338,43 +338,50 @@ TElementType TXmlParser::ReadOpenTag() {
   const char C = NextChar();
   if (FEndOfStream) return xeError;
   switch (C) {
-    case '!': {
-      const char D = AsciiLower(NextChar());
-      switch (D) {
-        case '-':
-          return CheckString("-") ? xeComment : xeError;
-        case '[':
-          return CheckString("cdata[") ? xeCData : xeError;
-        case 'a':
-          return CheckString("ttlist") ? xeDtdAttList : xeError;
-        case 'd':
-          return CheckString("octype") ? xeDocType : xeError;
-        case 'e':
-          if (CheckString("lement")) return xeDtdElement;
-          return CheckString("ntity") ? xeDtdEntity : xeError;
-        case 'n':
-          return CheckString("otation") ? xeDtdNotation : xeError;
-        default: {
-          // At the end of the stream there is no character to name. Appended piece by piece:
-          // GCC 12 at -O3 reports a false overlap (-Wrestrict) on "literal" + std::string.
-          Utf8String Message = "illegal tag (\"";
-          if (D) Message += D;
-          Message.append("\") at pos ").append(std::to_string(Position()));
-          Post(wsFail, Message);
-          return xeError;
-        }
-      }
-    }
+    case '!':
+      return ReadDeclarationKind();
     case '/':
       return xeEndTag;
     case '?':
-      // "<?XML" and "<?xmlfoo" are declarations too.
-      if (CheckString("xml")) return CheckString("-stylesheet") ? xeStylesheet : xeDeclaration;
-      return xeInstruction;
+      return ReadInstructionKind();
     default:
       MoveBack();  // the byte is the first of the element's name
       return xeElement;
   }
+}
+
+TElementType TXmlParser::ReadDeclarationKind() {
+  const char D = AsciiLower(NextChar());
+  switch (D) {
+    case '-':
+      return CheckString("-") ? xeComment : xeError;
+    case '[':
+      return CheckString("cdata[") ? xeCData : xeError;
+    case 'a':
+      return CheckString("ttlist") ? xeDtdAttList : xeError;
+    case 'd':
+      return CheckString("octype") ? xeDocType : xeError;
+    case 'e':
+      if (CheckString("lement")) return xeDtdElement;
+      return CheckString("ntity") ? xeDtdEntity : xeError;
+    case 'n':
+      return CheckString("otation") ? xeDtdNotation : xeError;
+    default: {
+      // At the end of the stream there is no character to name. Appended piece by piece:
+      // GCC 12 at -O3 reports a false overlap (-Wrestrict) on "literal" + std::string.
+      Utf8String Message = "illegal tag (\"";
+      if (D) Message += D;
+      Message.append("\") at pos ").append(std::to_string(Position()));
+      Post(wsFail, Message);
+      return xeError;
+    }
+  }
+}
+
+TElementType TXmlParser::ReadInstructionKind() {
+  // "<?XML" and "<?xmlfoo" are declarations too.
+  if (CheckString("xml")) return CheckString("-stylesheet") ? xeStylesheet : xeDeclaration;
+  return xeInstruction;
 }
 
 void TXmlParser::SetCodePage(int32_t Value) {

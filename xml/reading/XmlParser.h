@@ -224,6 +224,11 @@ class TXmlParser : public TDebugPersistent {
   size_t BufferCapacity() const { return FRawCapacity + FUtf8Capacity; }
 
  private:
+  // After "<!": the kind of declaration its keyword names (case-insensitively), else xeError,
+  // reported.
+  TElementType ReadDeclarationKind();
+  // After "<?": a declaration, a style sheet or another instruction.
+  TElementType ReadInstructionKind();
   // How a chunk is turned into UTF-8: a codec of the encoding table (nil: the encoding is
   // recognised but not read) and, for the codecs that use one, the code page. Two chunks
   // decoded the same way give the same text.

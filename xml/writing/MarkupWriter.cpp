@@ -51,19 +51,15 @@ void TMarkupWriter::AppendWithEol(std::string_view AText, std::string_view LineE
   }
 }
 
-namespace {
-
 // A container whose children are being written, and whether it is a plain element, whose layout
 // the writer knows without asking the node.
-struct TOpenContainer {
+struct TMarkupWriter::TOpenContainer {
   TMarkupFrame Frame;
   bool IsElement;
   // Whether Frame.Sub has been found out. It only matters to readable layout (it decides
   // indentation and line ends), so other layouts never look through the children for it.
   bool SubKnown;
 };
-
-}  // namespace
 
 void TMarkupWriter::WriteNode(const TXmlNode& Node, int32_t Depth) {
   const TElementType Kind = Node.ElementType();
@@ -73,61 +69,74 @@ void TMarkupWriter::WriteNode(const TXmlNode& Node, int32_t Depth) {
   }
   // The containers whose children are being written, innermost last.
   std::vector<TOpenContainer> Open;
-  // Writes the opening of Container and keeps it open when its children follow. The entry is
-  // opened in place, so that the frame the opening fills in is not copied afterwards.
-  const auto Enter = [this, &Open](const TContainerNode& Container, TElementType AKind,
-                                   int32_t ADepth) {
-    TOpenContainer& Entry = Open.emplace_back(
-        TOpenContainer{{&Container, 0, ADepth, false}, AKind == xeElement, false});
-    const bool HasContent = Entry.IsElement
-                                ? OpenElement(static_cast<const TElement&>(Container), Entry.Frame)
-                                : Container.WriteOpening(*this, Entry.Frame);
-    if (!HasContent) Open.pop_back();
-    return HasContent;
-  };
-  // Settles Frame.Sub of an element before a hook that reads it.
-  const auto SettleSub = [this](TOpenContainer& Entry) {
-    if (Entry.SubKnown || !Readable()) return;
-    Entry.Frame.Sub = Entry.Frame.Node->HasSubContainers();
-    Entry.SubKnown = true;
-  };
-  Enter(static_cast<const TContainerNode&>(Node), Kind, Depth);
+  EnterContainer(Open, static_cast<const TContainerNode&>(Node), Kind, Depth);
   while (!Open.empty()) {
     TOpenContainer& Top = Open.back();
-    const TContainerNode& Parent = *Top.Frame.Node;
     if (Top.IsElement) SettleSub(Top);
-    if (Top.Frame.Next >= Parent.FNodes.Count()) {
-      const TOpenContainer Closed = Top;
-      Open.pop_back();
-      if (Closed.IsElement)
-        CloseElement(static_cast<const TElement&>(Parent), Closed.Frame);
-      else
-        Parent.WriteClosing(*this, Closed.Frame);
-      // The closed container is a child of the next one out, and no text.
-      if (!Open.empty() && !Open.back().IsElement)
-        Open.back().Frame.Node->WriteAfterChild(*this, Open.back().Frame, Parent);
-      continue;
-    }
-    const int32_t Index = Top.Frame.Next++;
-    const TXmlNode& Child = *Parent.FNodes.Items(Index);
-    const TElementType ChildKind = Child.ElementType();
-    const bool Written = Top.IsElement ? BeforeElementChild(static_cast<const TElement&>(Parent),
-                                                            Top.Frame, Index, ChildKind)
-                                       : Parent.WriteBeforeChild(*this, Top.Frame, Index, Child);
-    if (!Written) continue;
-    if (IsContainerKind(ChildKind)) {
-      if (Enter(static_cast<const TContainerNode&>(Child), ChildKind, Top.Frame.Depth + 1))
-        continue;
-    } else {
-      Child.WriteMarkup(*this, Top.Frame.Depth + 1);
-    }
-    // Entering the child may have moved the entries: Top is looked up again.
-    TOpenContainer& Current = Open.back();
-    if (Current.IsElement)
-      AfterElementChild(Current.Frame, ChildKind);
+    if (Top.Frame.Next >= Top.Frame.Node->FNodes.Count())
+      CloseContainer(Open);
     else
-      Parent.WriteAfterChild(*this, Current.Frame, Child);
+      WriteNextChild(Open);
   }
+}
+
+bool TMarkupWriter::EnterContainer(std::vector<TOpenContainer>& AOpen,
+                                   const TContainerNode& AContainer, TElementType AKind,
+                                   int32_t ADepth) {
+  // The entry is opened in place, so that the frame the opening fills in is not copied
+  // afterwards.
+  TOpenContainer& Entry = AOpen.emplace_back(
+      TOpenContainer{{&AContainer, 0, ADepth, false}, AKind == xeElement, false});
+  const bool HasContent = Entry.IsElement
+                              ? OpenElement(static_cast<const TElement&>(AContainer), Entry.Frame)
+                              : AContainer.WriteOpening(*this, Entry.Frame);
+  if (!HasContent) AOpen.pop_back();
+  return HasContent;
+}
+
+void TMarkupWriter::SettleSub(TOpenContainer& AEntry) {
+  if (AEntry.SubKnown || !Readable()) return;
+  AEntry.Frame.Sub = AEntry.Frame.Node->HasSubContainers();
+  AEntry.SubKnown = true;
+}
+
+void TMarkupWriter::CloseContainer(std::vector<TOpenContainer>& AOpen) {
+  const TOpenContainer Closed = AOpen.back();
+  AOpen.pop_back();
+  const TContainerNode& Node = *Closed.Frame.Node;
+  if (Closed.IsElement)
+    CloseElement(static_cast<const TElement&>(Node), Closed.Frame);
+  else
+    Node.WriteClosing(*this, Closed.Frame);
+  // The closed container is a child of the next one out, and no text.
+  if (!AOpen.empty() && !AOpen.back().IsElement)
+    AOpen.back().Frame.Node->WriteAfterChild(*this, AOpen.back().Frame, Node);
+}
+
+void TMarkupWriter::WriteNextChild(std::vector<TOpenContainer>& AOpen) {
+  TOpenContainer& Top = AOpen.back();
+  const TContainerNode& Parent = *Top.Frame.Node;
+  const int32_t Index = Top.Frame.Next++;
+  const TXmlNode& Child = *Parent.FNodes.Items(Index);
+  const TElementType ChildKind = Child.ElementType();
+  const bool Written = Top.IsElement ? BeforeElementChild(static_cast<const TElement&>(Parent),
+                                                          Top.Frame, Index, ChildKind)
+                                     : Parent.WriteBeforeChild(*this, Top.Frame, Index, Child);
+  if (!Written) return;
+  if (IsContainerKind(ChildKind)) {
+    // A child with content stays open; its closing comes back to this container.
+    if (EnterContainer(AOpen, static_cast<const TContainerNode&>(Child), ChildKind,
+                       Top.Frame.Depth + 1))
+      return;
+  } else {
+    Child.WriteMarkup(*this, Top.Frame.Depth + 1);
+  }
+  // Entering the child may have moved the entries: Top is looked up again.
+  TOpenContainer& Current = AOpen.back();
+  if (Current.IsElement)
+    AfterElementChild(Current.Frame, ChildKind);
+  else
+    Parent.WriteAfterChild(*this, Current.Frame, Child);
 }
 
 // --- elements ---

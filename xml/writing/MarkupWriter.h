@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "xml/encoding/Encodings.h"
 #include "xml/io/ByteSink.h"
@@ -129,6 +130,18 @@ class TMarkupWriter {
   void Finish() { Send(); }
 
  private:
+  struct TOpenContainer;
+  // The steps of WriteNode's loop. EnterContainer writes the opening of AContainer and keeps it
+  // open (true) when its children follow.
+  bool EnterContainer(std::vector<TOpenContainer>& AOpen, const TContainerNode& AContainer,
+                      TElementType AKind, int32_t ADepth);
+  // Settles Frame.Sub of an element before a hook that reads it.
+  void SettleSub(TOpenContainer& AEntry);
+  // Writes the closing of the innermost open container and takes it off AOpen.
+  void CloseContainer(std::vector<TOpenContainer>& AOpen);
+  // Writes the next child of the innermost open container, or opens it.
+  void WriteNextChild(std::vector<TOpenContainer>& AOpen);
+
   void AddItem(std::string_view AText, bool ApplyEol) {
     if (FPieceHasItem && (FOneItemPerWrite || FLength >= cBatchBytes)) Send();
     if (ApplyEol && FSettings.EolStyle != esLF && xmlEolString(FSettings.EolStyle) != "\n")
