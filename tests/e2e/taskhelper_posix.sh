@@ -239,14 +239,20 @@ schtasks.exe /create /xml \"$program_dir/tvk.xml\" /tn TVK" "$(task_calls 4)"
   check "the template names the user" \
     grep -qF "<Author>$domain\\q&quot;x	y</Author>" <(utf8_of "$program_dir/synctask.xml")
 
-  echo "== a user name with a control character is refused before anything is done"
-  new_sandbox
-  SUDO_USER=$'a\x01b' run_untraced /create
-  check "exit code 1" [ "$status" -eq 1 ]
-  check "the report names the user and the character" reported ETemplateError \
-    "The user \"$domain\\a<U+0001>b\" cannot be written into a task template: it holds U+0001, a character a template cannot hold"
-  check "nothing launched" [ -z "$(task_calls 0)" ]
-  check "templates untouched" cmp -s "$program_dir/synctask.xml" "$samples/synctask.xml"
+  echo "== a user name a template cannot hold is refused before anything is done"
+  for name in $'a\x01b' $'J\xfcrgen'; do
+    case $name in
+      a*) shown="a<U+0001>b" char=U+0001 ;;  # a control character
+      *) shown="J<U+DCFC>rgen" char=U+DCFC ;;  # Latin-1, no UTF-8
+    esac
+    new_sandbox
+    SUDO_USER=$name run_untraced /create
+    check "$shown: exit code 1" [ "$status" -eq 1 ]
+    check "$shown: the report names the user and the character" reported ETemplateError \
+      "The user \"$domain\\$shown\" cannot be written into a task template: it holds $char, a character a template cannot hold"
+    check "$shown: nothing launched" [ -z "$(task_calls 0)" ]
+    check "$shown: templates untouched" cmp -s "$program_dir/synctask.xml" "$samples/synctask.xml"
+  done
 
   echo "== a settings key of another owner keeps its owner and mode"
   new_sandbox

@@ -11,8 +11,9 @@
 #include <string_view>
 
 #include "driver/platform/posix/Descriptor.h"
+#include "driver/platform/posix/NativeText.h"
 #include "driver/platform/posix/PosixPlatform.h"
-#include "xml/encoding/Encodings.h"
+#include "xml/debug/Errors.h"
 
 namespace taskhelper {
 
@@ -36,7 +37,7 @@ bool IsSaveFileOf(std::string_view AName, std::string_view ALeaf, pid_t& APid) {
 }  // namespace
 
 std::string TPosixPlatform::ReadFileContent(const std::u16string& AFileName) {
-  const std::string Name = xml::xmlUtf16ToUtf8(AFileName);
+  const std::string Name = Utf16ToNative(AFileName);
   // Opened without waiting: a FIFO would otherwise block the open until a writer comes.
   const TDescriptor File(::open(Name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (File.Get() < 0)
@@ -59,7 +60,7 @@ std::string TPosixPlatform::ReadFileContent(const std::u16string& AFileName) {
 }
 
 TRewriteObstacle TPosixPlatform::RewriteObstacle(const std::u16string& AFileName) {
-  const std::string Name = xml::xmlUtf16ToUtf8(AFileName);
+  const std::string Name = Utf16ToNative(AFileName);
   // Opening for writing asks the system itself (permissions, ACLs, a read-only mount, an
   // immutable file); the file is closed again unchanged.
   const TDescriptor File(::open(Name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -74,7 +75,7 @@ TRewriteObstacle TPosixPlatform::RewriteObstacle(const std::u16string& AFileName
 }
 
 void TPosixPlatform::RemoveStaleSaveFiles(const std::u16string& AFileName) {
-  const std::string Name = xml::xmlUtf16ToUtf8(AFileName);
+  const std::string Name = Utf16ToNative(AFileName);
   const size_t Slash = Name.rfind('/');
   const std::string Folder = Slash == std::string::npos ? "." : Name.substr(0, Slash + 1);
   const std::string Leaf = Slash == std::string::npos ? Name : Name.substr(Slash + 1);

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "driver/platform/posix/Descriptor.h"
+#include "driver/platform/posix/NativeText.h"
 #include "driver/platform/posix/PosixPlatform.h"
 #include "driver/platform/posix/SettingsText.h"
-#include "xml/encoding/Encodings.h"
 
 namespace taskhelper {
 
@@ -64,18 +64,18 @@ class TFileSettingsKey : public ISettingsKey {
   }
 
   bool ValueExists(const std::u16string& AName) override {
-    return FOpened && FText.Names(xml::xmlUtf16ToUtf8(AName));
+    return FOpened && FText.Names(Utf16ToNative(AName));
   }
 
   int32_t ReadInteger(const std::u16string& AName) override {
-    const std::string Name = xml::xmlUtf16ToUtf8(AName);
+    const std::string Name = Utf16ToNative(AName);
     const std::optional<uint32_t> Number = FOpened ? FText.Dword(Name) : std::nullopt;
     if (!Number) throw ERegistryException("Invalid data type for '" + Name + "'");
     return static_cast<int32_t>(*Number);
   }
 
   void WriteInteger(const std::u16string& AName, int32_t AValue) override {
-    const std::string Name = xml::xmlUtf16ToUtf8(AName);
+    const std::string Name = Utf16ToNative(AName);
     if (!FOpened) throw ERegistryException("Failed to set data for '" + Name + "'");
     TSettingsText Updated = FText;
     Updated.SetDword(Name, static_cast<uint32_t>(AValue));
@@ -147,7 +147,7 @@ std::unique_ptr<ISettingsKey> TPosixPlatform::OpenSettingsKey(const std::u16stri
   // that could leave the store ("." and "..", a "/") never take part.
   std::vector<std::string> Folders{"taskhelper"};
   std::string Leaf;
-  std::stringstream Pieces(xml::xmlUtf16ToUtf8(APath));
+  std::stringstream Pieces(Utf16ToNative(APath));
   std::string Piece;
   while (std::getline(Pieces, Piece, '\\')) {
     if (Piece.empty() || Piece == "." || Piece == ".." || Piece.find('/') != std::string::npos)

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "driver/platform/posix/NativeText.h"
+
 namespace taskhelper {
 
 namespace {
@@ -41,61 +43,30 @@ std::optional<uint32_t> ParseDword(std::string_view AData) {
 // could not be written back as they were.
 bool DecodeUtf16(std::string_view ABytes, bool ABigEndian, std::string& AText) {
   if (ABytes.size() % 2 != 0) return false;
-  auto Unit = [&](size_t I) -> uint32_t {
-    const auto Hi = static_cast<uint8_t>(ABytes[ABigEndian ? I : I + 1]);
-    const auto Lo = static_cast<uint8_t>(ABytes[ABigEndian ? I + 1 : I]);
-    return Hi << 8 | Lo;
-  };
+  std::u16string Units;
   for (size_t I = 0; I < ABytes.size(); I += 2) {
-    uint32_t C = Unit(I);
-    if (C >= 0xDC00 && C <= 0xDFFF) return false;
-    if (C >= 0xD800 && C <= 0xDBFF) {
-      if (I + 2 >= ABytes.size()) return false;
-      const uint32_t Low = Unit(I + 2);
-      if (Low < 0xDC00 || Low > 0xDFFF) return false;
-      C = 0x10000 + ((C - 0xD800) << 10) + (Low - 0xDC00);
-      I += 2;
-    }
-    if (C < 0x80) {
-      AText += static_cast<char>(C);
-    } else if (C < 0x800) {
-      AText += static_cast<char>(0xC0 | C >> 6);
-      AText += static_cast<char>(0x80 | (C & 0x3F));
-    } else if (C < 0x10000) {
-      AText += static_cast<char>(0xE0 | C >> 12);
-      AText += static_cast<char>(0x80 | (C >> 6 & 0x3F));
-      AText += static_cast<char>(0x80 | (C & 0x3F));
-    } else {
-      AText += static_cast<char>(0xF0 | C >> 18);
-      AText += static_cast<char>(0x80 | (C >> 12 & 0x3F));
-      AText += static_cast<char>(0x80 | (C >> 6 & 0x3F));
-      AText += static_cast<char>(0x80 | (C & 0x3F));
-    }
+    const auto First = static_cast<uint8_t>(ABytes[I]),
+               Second = static_cast<uint8_t>(ABytes[I + 1]);
+    Units += static_cast<char16_t>(ABigEndian ? First << 8 | Second : Second << 8 | First);
   }
+  for (size_t I = 0; I < Units.size(); ++I) {
+    const bool High = Units[I] >= 0xD800 && Units[I] <= 0xDBFF;
+    if (High && I + 1 < Units.size() && Units[I + 1] >= 0xDC00 && Units[I + 1] <= 0xDFFF)
+      ++I;
+    else if (Units[I] >= 0xD800 && Units[I] <= 0xDFFF)
+      return false;
+  }
+  AText = Utf16ToNative(Units);
   return true;
 }
 
 // The reverse of DecodeUtf16, for text it produced (and the ASCII lines the store adds).
 std::string EncodeUtf16(std::string_view AText, bool ABigEndian) {
   std::string Bytes;
-  auto Put = [&](uint32_t AUnit) {
-    const char Hi = static_cast<char>(AUnit >> 8), Lo = static_cast<char>(AUnit & 0xFF);
+  for (const char16_t Unit : NativeToUtf16(AText)) {
+    const char Hi = static_cast<char>(Unit >> 8), Lo = static_cast<char>(Unit & 0xFF);
     Bytes += ABigEndian ? Hi : Lo;
     Bytes += ABigEndian ? Lo : Hi;
-  };
-  for (size_t I = 0; I < AText.size();) {
-    const auto Lead = static_cast<uint8_t>(AText[I]);
-    const size_t Length = Lead < 0x80 ? 1 : Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : 4;
-    uint32_t C = Length == 1 ? Lead : Lead & (0x7F >> Length);
-    for (size_t K = 1; K < Length && I + K < AText.size(); ++K)
-      C = C << 6 | (static_cast<uint8_t>(AText[I + K]) & 0x3F);
-    I += Length;
-    if (C >= 0x10000) {
-      Put(0xD800 + ((C - 0x10000) >> 10));
-      Put(0xDC00 + ((C - 0x10000) & 0x3FF));
-    } else {
-      Put(C);
-    }
   }
   return Bytes;
 }
