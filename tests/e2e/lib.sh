@@ -69,8 +69,9 @@ run_in_sandbox() {
 }
 
 # trace_events: what the last traced run did, in order, one "<seconds>\t<event>" a line:
-# "start <call>" when it started the task tool (the call written as the stand-in logs it) and
-# "settings written" when it renamed a new settings file into place. The tool is started with
+# "start <call>" when it started the task tool (the call written as the stand-in logs it),
+# "settings written" when it renamed a new settings file into place and "sleep <ms>" when the
+# helper itself slept. The tool is started with
 # vfork semantics, so its execve is traced before the helper does anything further. A call that
 # another process interrupted in the trace ("... <unfinished ...>", later "<... resumed>") counts
 # where it began; its arguments are all on its first line.
@@ -92,6 +93,7 @@ trace_events() {
       sub(/^, /, "", rest)
       return text
     }
+    NR == 1 { helper = $1 }  # the process traced first
     {
       time = $2
       rest = substr($0, index($0, $3))
@@ -108,6 +110,11 @@ trace_events() {
       } else if (rest ~ /^rename(at2?)?\(/ && index(rest, "\"" ENVIRON["SETTINGS"] "\"") > 0) {
         # Only the rename that puts a new file in place names the settings file itself.
         print time "\tsettings written"
+      } else if ($1 == helper && match(rest, /^(clock_)?nanosleep\(.*tv_sec=[0-9]+, tv_nsec=[0-9]+/)) {
+        match(rest, /tv_sec=[0-9]+/)
+        seconds = substr(rest, RSTART + 7, RLENGTH - 7)
+        match(rest, /tv_nsec=[0-9]+/)
+        print time "\tsleep " (seconds * 1000 + int(substr(rest, RSTART + 8, RLENGTH - 8) / 1000000))
       }
     }' "$sandbox/trace"
 }

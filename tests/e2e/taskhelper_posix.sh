@@ -47,15 +47,17 @@ schtasks.exe /create /xml \"$program_dir/synctask.xml\" /tn Quorvane-$task_user
 schtasks.exe /run /tn Quorvane-$task_user
 schtasks.exe /create /xml \"$program_dir/tvk.xml\" /tn TVK"
 check_order "four task-tool calls in order" "$expected" "$(task_calls 4)"
-check_traced "Autostart written after the old task's deletion, before the registration" \
+check_traced "Autostart written after the old task's deletion, before the registration, and a sleep of 1000 ms before the run" \
   [ "$(trace_events | cut -f2 | cut -d' ' -f1-3)" = "start schtasks.exe /delete
 settings written
 start schtasks.exe /create
+sleep 1000
 start schtasks.exe /run
 start schtasks.exe /create" ]
+# How much longer than the sleep the start of the run takes depends on the machine's load.
 wait=$(seconds_between "start schtasks.exe /create" "start schtasks.exe /run")
-check_traced "the run starts 1000 ms after the registration (took ${wait:-?} s)" \
-  awk -v s="${wait:-0}" 'BEGIN { exit !(s >= 1.0 && s < 2.0) }'
+check_traced "the run starts no sooner than 1000 ms after the registration (took ${wait:-?} s)" \
+  awk -v s="${wait:-0}" 'BEGIN { exit !(s >= 1.0) }'
 check "the registration found Autostart written" \
   [ "$(seen_by "schtasks.exe /create /xml \"$program_dir/synctask.xml\"")" = '"Autostart"=dword:00000001' ]
 check "Autostart written as 1" grep -qx '"Autostart"=dword:00000001' "$settings_file"
