@@ -5,6 +5,10 @@ namespace taskhelper {
 std::u16string QuoteWindowsArgument(const std::u16string& AArgument) {
   if (!AArgument.empty() && AArgument.find_first_of(u" \t\n\v\"") == std::u16string::npos)
     return AArgument;
+  return AlwaysQuotedWindowsArgument(AArgument);
+}
+
+std::u16string AlwaysQuotedWindowsArgument(const std::u16string& AArgument) {
   std::u16string Result = u"\"";
   size_t Backslashes = 0;
   for (char16_t C : AArgument) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,10 +92,24 @@ TEST(BinaryHostileInput, FormsThatDoNotFitEndTheLoad) {
       {std::string("\x00\x00\x02\x00\x00\x01\x00\x02\x01\x10\x10\x10\x10", 13),
        "fail: end mark inside an open node", 1},
       {std::string("\x00\x11", 2), "fail: unknown element type 17", 0},
-      {std::string("\x00\x0F\x01\x05\x10", 5), "fail: invalid quote style 5", 1},
+      {std::string("\x00\x00\x01\x01\x00\x01\x00\x01\x01\x01\x05\x10", 12),
+       "fail: invalid quote style 5", 1},
       {std::string("\x00\x00\x00\x00\x00\x01\x07\x10", 8), "fail: invalid closing style 7", 1},
       {std::string("\x00\x00\x00\x00\x00\x00\x06\x80\x80\x80\x80\x80", 12),
        "fail: invalid cardinal: more than five bytes", 1},
+      // A number of five groups in a record: the kind of the first one.
+      {std::string("\x00\x80\x80\x80\x80\x01\x00\x00\x00\x00\x00\x03"
+                   "abc\x00\x10",
+                   17),
+       "fail: invalid cardinal reader", 0},
+      // Only an entity record carries the marker of a parameter entity.
+      {std::string("\x00\x00\x00\x00\x00\x01\x04\x10", 8), "fail: invalid closing style 4", 1},
+      // r with two children in its tag: an attribute, then an element.
+      {std::string("\x00\x00\x02\x02\x00\x01\x00\x01\x01\x01\x00\x00\x00\x00\x00\x01\x00\x10", 18),
+       "fail: Element cannot stand in the tag of Element", 1},
+      // r with an attribute in its content.
+      {std::string("\x00\x00\x01\x00\x00\x01\x00\x01\x01\x01\x00\x10", 12),
+       "fail: Attribute cannot stand inside Element", 1},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Message);
@@ -104,16 +120,93 @@ TEST(BinaryHostileInput, FormsThatDoNotFitEndTheLoad) {
   }
 }
 
-TEST(BinaryHostileInput, AFifthCardinalGroupReadsAsZeroAndTheLoadGoesOn) {
-  // The kind of the first record is refused and read as 0: an element.
-  const TBinaryLoad Load(cPlainHeader +
-                         std::string("\x00\x80\x80\x80\x80\x01\x00\x00\x00\x00\x00\x03"
-                                     "abc\x00\x10",
-                                     17));
-  EXPECT_EQ(Load.Messages, (std::vector<std::string>{"fail: invalid cardinal reader",
-                                                     "info: total node count: 1"}));
-  ASSERT_NE(Load.Doc->Root(), nullptr);
-  EXPECT_EQ(Load.Doc->Root()->Name(), "abc");
+// Trees built in code can hold what markup cannot express; their forms are refused on loading
+// as a hostile form would be, and the node goes nowhere near the tree.
+TEST(BinaryHostileInput, RecordsThatWouldWriteOtherMarkupEndTheLoad) {
+  using TBuild = std::function<void(TXmlDocument & ADoc, TXmlNode & ARoot)>;
+  const auto Add = [](TXmlNode& AParent, std::unique_ptr<TXmlNode> ANode) {
+    AParent.NodeAdd(std::move(ANode));
+  };
+  struct TCase {
+    TBuild Build;
+    std::string Message;
+    int32_t RootNodes;  // what stays
+  };
+  const TCase Cases[] = {
+      {[&](TXmlDocument& D, TXmlNode& R) { Add(R, std::make_unique<TDocType>(&D)); },
+       "fail: DocType cannot stand inside Element", 1},
+      {[&](TXmlDocument& D, TXmlNode& R) { Add(R, std::make_unique<TDeclaration>(&D)); },
+       "fail: Declaration cannot stand inside Element", 1},
+      {[&](TXmlDocument& D, TXmlNode& R) { Add(R, std::make_unique<TDtdEntity>(&D)); },
+       "fail: DtdEntity cannot stand inside Element", 1},
+      {[&](TXmlDocument& D, TXmlNode&) {
+         auto DocType = std::make_unique<TDocType>(&D);
+         DocType->AttributeAdd("a", "1");
+         D.RootNodes().Insert(0, std::move(DocType));
+       },
+       "fail: Attribute cannot stand in the tag of DocType", 1},
+      {[&](TXmlDocument& D, TXmlNode&) { D.RootNodes().Add(std::make_unique<TQuotedText>(&D)); },
+       "fail: QuotedText cannot stand at the root level", 1},
+      {[](TXmlDocument&, TXmlNode& R) { R.SetName("</r><evil/>"); },
+       "fail: Element name \"</r><evil/>\" is not a name", 0},
+      {[](TXmlDocument&, TXmlNode& R) { R.AttributeAdd("a=\"1\" b", "2"); },
+       "fail: Attribute name \"a=\"1\" b\" is not a name", 1},
+      {[](TXmlDocument& D, TXmlNode& R) {
+         auto Attribute = std::make_unique<TAttribute>(&D);
+         Attribute->SetName("a");
+         Attribute->CoreValue()->SetCoreValue("\"");
+         R.AttributeAdd(std::move(Attribute));
+       },
+       "fail: Attribute text holds \"\"\"", 1},
+      {[&](TXmlDocument& D, TXmlNode& R) {
+         auto Text = std::make_unique<TCharData>(&D);
+         Text->SetCoreValue("</r><evil/>");
+         Add(R, std::move(Text));
+       },
+       "fail: CharData text holds \"<\"", 1},
+      {[&](TXmlDocument& D, TXmlNode& R) {
+         auto Comment = std::make_unique<TComment>(&D);
+         Comment->SetCoreValue("--><evil/>");
+         Add(R, std::move(Comment));
+       },
+       "fail: Comment text holds \"-->\"", 1},
+      {[&](TXmlDocument& D, TXmlNode& R) {
+         auto Section = std::make_unique<TCData>(&D);
+         Section->SetCoreValue("]]><evil/>");
+         Add(R, std::move(Section));
+       },
+       "fail: CData text holds \"]]>\"", 1},
+      {[&](TXmlDocument& D, TXmlNode& R) {
+         auto Instruction = std::make_unique<TInstruction>(&D);
+         Instruction->SetCoreValue("pi ?><evil/>");
+         Add(R, std::move(Instruction));
+       },
+       "fail: Instruction text holds \"?>\"", 1},
+      {[&](TXmlDocument& D, TXmlNode& R) {
+         auto Blank = std::make_unique<TWhiteSpace>(&D);
+         Blank->SetCoreValue(" <evil/>");
+         Add(R, std::move(Blank));
+       },
+       "fail: WhiteSpace text holds more than blanks", 1},
+      {[&](TXmlDocument& D, TXmlNode&) {
+         auto DocType = std::make_unique<TDocType>(&D);
+         DocType->SetName("r");
+         DocType->ExternalID()->SetCoreValue("[<!ENTITY x 'y'>]");
+         D.RootNodes().Insert(0, std::move(DocType));
+       },
+       "fail: DocType external identifier \"[<!ENTITY x 'y'>]\" is not SYSTEM or PUBLIC", 0},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Message);
+    auto Doc = TXmlDocument::Create();
+    Doc->Root()->SetName("r");
+    Case.Build(*Doc, *Doc->Root());
+    const TBinaryLoad Load(BinaryFormOf(*Doc));
+    EXPECT_TRUE(HasMessage(Load, Case.Message)) << testing::PrintToString(Load.Messages);
+    EXPECT_EQ(Load.Doc->RootNodeCount(), Case.RootNodes);
+    EXPECT_EQ(Load.Doc->WriteToLocalString().find("evil"), std::string::npos);
+    ExpectUsableTree(Load);
+  }
 }
 
 }  // namespace

@@ -82,6 +82,24 @@ TEST(BinaryRoundTrip, AConditionalSectionComesBackAsAComment) {
   EXPECT_EQ(Loaded->WriteToLocalString(), Markup);
 }
 
+TEST(BinaryRoundTrip, AParameterEntityKeepsItsMarker) {
+  // Without the marker the second declaration of v would follow one that gives it "PE".
+  auto Doc = TXmlDocument::Create();
+  Doc->SetXmlFormat(xfCompact);
+  Doc->ReadFromString(
+      "<!DOCTYPE r [<!ENTITY % v \"PE\"><!ENTITY v \"GE\"><!ELEMENT %n; ANY>]><r>&v;</r>");
+  const std::string Markup = Doc->WriteToLocalString();
+  ASSERT_NE(Markup.find("<!ENTITY % v"), std::string::npos) << Markup;
+
+  auto Loaded = LoadLike(*Doc, BinaryFormOf(*Doc));
+  EXPECT_EQ(Loaded->WriteToLocalString(), Markup);
+  const auto* Parameter = dynamic_cast<const TDtdEntity*>(Loaded->DocType()->Nodes(0));
+  const auto* General = dynamic_cast<const TDtdEntity*>(Loaded->DocType()->Nodes(1));
+  ASSERT_TRUE(Parameter && General);
+  EXPECT_TRUE(Parameter->IsParameterEntity());
+  EXPECT_FALSE(General->IsParameterEntity());
+}
+
 TEST(BinaryRoundTrip, AMillionLevelsSaveAndLoadWithoutRecursion) {
   constexpr int32_t cDepth = 1000000;
   auto Doc = TXmlDocument::Create();

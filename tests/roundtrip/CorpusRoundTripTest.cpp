@@ -4,7 +4,8 @@
 // windows-1252 (when its characters fit), the save is loaded in the same layout and the two trees
 // must agree node for node. In the layout the source is read in (whitespace kept), xmllint's
 // canonical form of every save must equal that of the source: an independent reader sees the
-// same document.
+// same document. The binary form of each document loaded in each layout loads back into the same
+// tree, which writes the same markup.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -114,6 +115,7 @@ struct TCounts {
   int Saves = 0;
   int TreeComparisons = 0;
   int CanonicalComparisons = 0;
+  int BinaryForms = 0;
   int SkippedFailedLoads = 0;
   int NoCanonicalForm = 0;  // sources xmllint itself refuses
 };
@@ -137,6 +139,7 @@ class TRoundTrip {
     if (FCanonical && !SourceForm) ++FCounts.NoCanonicalForm;
 
     for (size_t L = 0; L < std::size(cLayouts); ++L) {
+      CheckBinaryForm(AName, ABytes, cLayouts[L], cLayoutNames[L]);
       for (const TSaveEncoding& Encoding : cSaveEncodings) {
         auto Doc = Loaded(ABytes, cLayouts[L]);
         if (Encoding.CodePage1252 && !FitsCodePage1252(Doc->WriteToLocalString())) continue;
@@ -156,16 +159,37 @@ class TRoundTrip {
     }
   }
 
+  // The binary form of the document loaded in ALayout loads back without a failure into a tree
+  // that agrees node for node and writes the same markup.
+  void CheckBinaryForm(const std::string& AName, const std::string& ABytes, TXmlFormatType ALayout,
+                       const char* ALayoutName) {
+    auto Doc = Loaded(ABytes, ALayout);
+    const std::string Markup = Doc->WriteToLocalString();
+    TStringStream Form;
+    Doc->SaveToBinaryStream(Form);
+    Form.SetPosition(0);
+    auto Again = TXmlDocument::Create();
+    Again->SetOnDebugOut([](TObject*, TWarnStyle, const Utf8String&) {});
+    Again->SetXmlFormat(ALayout);
+    Again->LoadFromBinaryStream(Form);
+    ++FCounts.BinaryForms;
+    EXPECT_FALSE(Again->LastLoad().Failed()) << AName << " in binary form, loaded " << ALayoutName
+                                             << ": " << Again->LastLoad().FirstFailure.Text;
+    EXPECT_EQ(TreeDifference(*Doc, *Again), "") << AName << " in binary form, " << ALayoutName;
+    EXPECT_EQ(Again->WriteToLocalString(), Markup) << AName << " in binary form, " << ALayoutName;
+  }
+
   void CheckFile(const fs::path& ASource, bool AIfLoadable) {
     Check(ASource.string(), ReadFile(ASource), AIfLoadable);
   }
 
   void Print(const char* ACorpus) const {
     std::printf(
-        "%s: %d files, %d saves, %d tree comparisons, %d canonical comparisons "
-        "(%d not loadable, skipped; %d refused by xmllint, trees only)\n",
+        "%s: %d files, %d saves, %d tree comparisons, %d canonical comparisons, %d binary "
+        "forms (%d not loadable, skipped; %d refused by xmllint, trees only)\n",
         ACorpus, FCounts.Files, FCounts.Saves, FCounts.TreeComparisons,
-        FCounts.CanonicalComparisons, FCounts.SkippedFailedLoads, FCounts.NoCanonicalForm);
+        FCounts.CanonicalComparisons, FCounts.BinaryForms, FCounts.SkippedFailedLoads,
+        FCounts.NoCanonicalForm);
   }
 
  private:

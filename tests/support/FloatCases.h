@@ -58,6 +58,13 @@ const TFloatCase cFloatCases[] = {
     {-DBL_MAX, 9, true, "-1.79769313E308"},
     {DBL_MIN, 6, true, "2.22507E-308"},
     {4.9406564584124654e-324, 6, true, "4.94066E-324"},
+    // Rounded up, the top of the range at five digits or fewer would pass the largest double
+    // and read as no number: the largest text of those digits below it is written.
+    {DBL_MAX, 5, true, "1.7976E308"},
+    {-DBL_MAX, 3, true, "-1.79E308"},
+    {1.79e308, 2, true, "1.7E308"},
+    {DBL_MAX, 1, true, "1E308"},
+    {1.6e308, 1, true, "1E308"},
     {std::numeric_limits<double>::quiet_NaN(), 6, true, "NaN"},
     {HUGE_VAL, 6, true, "INF"},
     {-HUGE_VAL, 6, false, "-INF"},

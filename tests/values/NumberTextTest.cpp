@@ -68,6 +68,13 @@ TEST(NumberText, ReadsDecimalAndHexadecimalIntegers) {
       {"9223372036854775808", std::nullopt, std::nullopt},
       {"$FFFFFFFFFFFFFFFF", std::nullopt, -1},
       {"$10000000000000000", std::nullopt, std::nullopt},
+      // After a minus sign a hexadecimal magnitude has the range of a decimal one.
+      {"-$80000000", -2147483647 - 1, -2147483648},
+      {"-$80000001", std::nullopt, -2147483649},
+      {"-$FFFFFFFF", std::nullopt, -4294967295},
+      {"-$8000000000000000", std::nullopt, std::numeric_limits<int64_t>::min()},
+      {"-$8000000000000001", std::nullopt, std::nullopt},
+      {"-0xFFFFFFFFFFFFFFFF", std::nullopt, std::nullopt},
       {"", std::nullopt, std::nullopt},
       {" ", std::nullopt, std::nullopt},
       {"-", std::nullopt, std::nullopt},
@@ -189,6 +196,7 @@ TEST(FloatText, WritesSignificantDigitsWithOptionalExponent) {
 TEST(FloatText, WithoutExponentAllDigitsAreWritten) {
   const Utf8String Text = xmlFloatToString(DBL_MAX, 6, false);
   EXPECT_EQ(Text, "179769" + std::string(303, '0'));
+  EXPECT_EQ(xmlFloatToString(DBL_MAX, 5, false), "17976" + std::string(304, '0'));
   EXPECT_EQ(xmlFloatToString(4.9406564584124654e-324, 3, false),
             "." + std::string(323, '0') + "494");
 }

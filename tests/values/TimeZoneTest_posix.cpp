@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/ExpectError.h"
 #include "tests/support/ScopedZone.h"
 #include "xml/debug/Errors.h"
 #include "xml/values/ValueText.h"
@@ -66,6 +67,7 @@ TEST(TimeZoneBias, ReadTimesMoveToLocalTimeOnlyWhenAsked) {
       {"2010-01-02T03:04:05.678-05:00", true, "2010-01-02T03:04:05.678Z"},
       {"2010-01-02T03:04:05+01:00", true, "2010-01-01T21:04:05.000Z"},
       {"2010-01-02T03:04:05.6+01:00", true, "2010-01-01T21:04:05.600Z"},
+      {"2010-01-02T03:04:05,678+01:00", true, "2010-01-01T21:04:05.678Z"},
       // "Z" and no zone at all count as UTC.
       {"2010-01-02T03:04:05.678Z", true, "2010-01-01T22:04:05.678Z"},
       {"2010-01-02", true, "2010-01-01T19:00:00.000Z"},
@@ -81,6 +83,30 @@ TEST(TimeZoneBias, ReadTimesMoveToLocalTimeOnlyWhenAsked) {
     EXPECT_EQ(xmlDateTimeFromStringDefault(Text, true, 3.25), 3.25) << Text;
     EXPECT_NO_THROW(xmlDateTimeFromString(Text, false)) << Text;
   }
+}
+
+TEST(TimeZoneBias, ReadTimesMovedOutOfTheCalendarAreRefused) {
+  const struct {
+    const char* Zone;
+    const char* Text;
+  } Cases[] = {
+      {"EST5", "0001-01-01T00:00:00Z"},
+      {"EST5", "0001-01-01T04:59:59.999Z"},
+      {"CET-1", "9999-12-31T23:00:00Z"},
+      {"UTC0", "0001-01-01T00:30:00+01:00"},  // by the stated offset alone
+  };
+  for (const auto& C : Cases) {
+    TScopedZone Zone(C.Zone);
+    EXPECT_TRUE(test::RaisesError([&] { xmlDateTimeFromString(C.Text, true); }, "EConvertError",
+                                  std::string("'") + C.Text + "' is not a valid date-time"))
+        << C.Text;
+    EXPECT_EQ(xmlDateTimeFromStringDefault(C.Text, true, 3.25), 3.25) << C.Text;
+    EXPECT_NO_THROW(xmlDateTimeFromString(C.Text, false)) << C.Text;
+  }
+  // The first and last moments that stay inside.
+  TScopedZone Zone("EST5");
+  EXPECT_NO_THROW(xmlDateTimeFromString("0001-01-01T05:00:00Z", true));
+  EXPECT_NO_THROW(xmlDateTimeFromString("9999-12-31T23:59:59.999Z", true));
 }
 
 }  // namespace

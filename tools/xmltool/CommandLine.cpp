@@ -92,9 +92,23 @@ int SaveDocument(xml::TXmlDocument& ADoc, const std::optional<std::string>& AOut
                 " (choose one with --encoding)");
     return cExitFailure;
   }
-  xml::TFastMemStream Form(1 << 16);
-  ADoc.SaveToStream(Form);
-  return WriteOutput(AOutputName, Form);
+  // Written as it is made, never held whole: a document can expand to far more text than
+  // memory holds (one long value referred to many times).
+  if (AOutputName) {
+    ADoc.SaveToFile(*AOutputName);
+    return cExitOk;
+  }
+  TStandardOutputStream Output;
+  try {
+    ADoc.SaveToStream(Output);
+  } catch (const xml::EWriteError&) {
+    if (!Output.Failed()) throw;
+  }
+  if (!Output.Flush()) {
+    ReportError("cannot write to standard output");
+    return cExitFailure;
+  }
+  return cExitOk;
 }
 
 void ReportError(const std::string& AMessage) {

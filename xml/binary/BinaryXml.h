@@ -13,9 +13,9 @@
 // context as the codec's owner) and its list of top-level nodes.
 //
 // Loading treats the stream as untrusted input: a stream cut anywhere, a reference to a symbol
-// not read yet, counts that do not fit what follows, a node where it cannot stand: each ends the
-// load with a message at wsFail, keeping the nodes read so far in a tree that holds every
-// invariant a parsed tree holds.
+// not read yet, counts that do not fit what follows, a node where it cannot stand, a name or text
+// that would write other markup (RecordChecks.h): each ends the load with a message at wsFail,
+// keeping the nodes read so far in a tree that holds every invariant a parsed tree holds.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -47,6 +47,9 @@ class TBinaryXml : public TDebugComponent {
  public:
   // The version this codec writes; it reads it and older ones.
   static constexpr uint32_t cVersion = 2;
+  // The closing style of an entity record carries the marker of a parameter entity in a bit of
+  // its own, so that forms without parameter entities are what they always were.
+  static constexpr uint32_t cParameterEntityBit = 4;
 
   explicit TBinaryXml(TComponent* AOwner = nullptr);
   ~TBinaryXml() override;
@@ -112,10 +115,11 @@ class TBinaryXml : public TDebugComponent {
   // Replaces the document's content with the plural symbol table and the node records.
   void ReadPayload(TReader& R);
   void ReadNodes(TReader& R);
-  // Reads one node record as a child of AParent (null at the root level) and links it there.
+  // Reads one node record as the next child of AParent (null at the root level) and links it
+  // there, unless it cannot stand there or its names and texts would write other markup.
   // Returns null at the end mark or when the load must stop. A container with children to come
   // is described in AOpen: its child count and the indices its record gives.
-  TXmlNode* ReadNode(TReader& R, TContainerNode* AParent, TOpenContainer& AOpen);
+  TXmlNode* ReadNode(TReader& R, const TOpenContainer* AParent, TOpenContainer& AOpen);
   bool ReadFields(TReader& R, TXmlNode& N, TOpenContainer& AOpen);
   bool ReadContainerPart(TReader& R, TContainerNode& AContainer, TOpenContainer& AOpen);
   // Appends the symbol record at R to the table; AID receives its identifier.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "xml/binary/BinaryXml.h"
+#include "xml/binary/RecordChecks.h"
 #include "xml/debug/Errors.h"
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
@@ -52,6 +53,11 @@ class TBinaryXml::TReader {
   int64_t Position() const { return FBase + (FNext - FStart); }
   size_t Remaining() const { return static_cast<size_t>(FEnd - FNext); }
   bool Stopped() const { return FStopped; }
+  // Ends the load after a message someone else has given.
+  bool StopQuietly() {
+    FStopped = true;
+    return false;
+  }
 
   // Ends the load with AMessage; returns false for the caller to pass on.
   bool Stop(const Utf8String& AMessage) {
@@ -62,8 +68,8 @@ class TBinaryXml::TReader {
     return false;
   }
 
-  // A number of the codec's own: four groups at most. A fifth byte other than 0 is reported as
-  // "invalid cardinal reader" and the number reads as 0, its further bytes left unread.
+  // A number of the codec's own: four groups at most. A fifth byte other than 0 ends the load
+  // with "invalid cardinal reader".
   bool ReadCardinal(uint32_t& AValue) {
     if (FNext < FEnd && *FNext < 0x80) {
       AValue = *FNext++;
@@ -99,9 +105,7 @@ class TBinaryXml::TReader {
           if (Byte > 0x0F) return Stop("invalid cardinal: value beyond 32 bits");
         } else if (Byte != 0) {
           if (AFifth == TFifthGroup::Raise) throw Exception("invalid cardinal reader");
-          FCodec.Fail("invalid cardinal reader");
-          AValue = 0;
-          return true;
+          return Stop("invalid cardinal reader");
         }
       }
       Result |= static_cast<uint32_t>(Byte & 0x7F) << Shift;
@@ -215,7 +219,10 @@ bool TBinaryXml::ReadSymbolRecord(TReader& R, int32_t& AID) {
   std::string_view Text;
   if (!R.ReadTableCardinal(Style) || !R.ReadTableCardinal(Length) || !R.ReadBytes(Length, Text))
     return false;
-  AID = static_cast<int32_t>(Symbols().AppendSymbol(Style, Text));
+  TSymbolTable& Table = Symbols();
+  AID = static_cast<int32_t>(Table.AppendSymbol(Style, Text));
+  // A text stored twice has been reported by the table ("duplicate symbol!"): the load ends.
+  if (!Text.empty() && Table.AddString(Text) != AID) return R.StopQuietly();
   return true;
 }
 
@@ -268,6 +275,10 @@ bool TBinaryXml::ReadFields(TReader& R, TXmlNode& N, TOpenContainer& AOpen) {
       if (!ReadContainerPart(R, Element, AOpen) || !ReadSymbolRef(R, Element.FNameID) ||
           !R.ReadCardinal(Closing))
         return false;
+      if (N.ElementType() == xeDtdEntity && (Closing & cParameterEntityBit) != 0) {
+        static_cast<TDtdEntity&>(N).SetParameterEntity(true);
+        Closing &= ~cParameterEntityBit;
+      }
       if (Closing > ncClose) return R.Stop("invalid closing style " + Number(Closing));
       Element.FNodeClosingStyle = static_cast<TNodeClosingStyle>(Closing);
       return true;
@@ -292,7 +303,7 @@ bool TBinaryXml::ReadFields(TReader& R, TXmlNode& N, TOpenContainer& AOpen) {
   }
 }
 
-TXmlNode* TBinaryXml::ReadNode(TReader& R, TContainerNode* AParent, TOpenContainer& AOpen) {
+TXmlNode* TBinaryXml::ReadNode(TReader& R, const TOpenContainer* AParent, TOpenContainer& AOpen) {
   uint32_t Type = 0;
   if (!R.ReadCardinal(Type)) return nullptr;
   if (Type > cEndMark) {
@@ -300,20 +311,34 @@ TXmlNode* TBinaryXml::ReadNode(TReader& R, TContainerNode* AParent, TOpenContain
     return nullptr;
   }
   if (Type == cEndMark) return nullptr;
-  // An attribute belongs to the tag of a container.
-  if (!AParent && Type == xeAttribute) {
-    R.Stop("Attribute cannot stand at the root level");
+  const auto Kind = static_cast<TElementType>(Type);
+  TContainerNode* Container = AParent ? AParent->Container : nullptr;
+  const detail::TRecordPlace Place = !Container ? detail::TRecordPlace::Root
+                                     : Container->FNodes.Count() < AParent->DirectNodeCount
+                                         ? detail::TRecordPlace::Tag
+                                         : detail::TRecordPlace::Content;
+  const TElementType ParentKind = Container ? Container->ElementType() : xeError;
+  if (std::string Reason = detail::MisplacedReason(Kind, Place, ParentKind); !Reason.empty()) {
+    R.Stop(Reason);
     return nullptr;
   }
   std::unique_ptr<TXmlNode> Created = cNodeClass[Type](FContext);
   TXmlNode* N = Created.get();
-  if (AParent) {
-    TXmlNode::SetParentOf(N, AParent);
-    AParent->FNodes.Add(std::move(Created));
+  const bool Read = ReadFields(R, *N, AOpen);
+  // A node whose names or texts would write other markup does not join the tree; one cut short
+  // by the end of the stream does, with what it has.
+  if (std::string Reason = detail::UnwritableReason(*N, Place, ParentKind, Symbols());
+      !Reason.empty()) {
+    R.Stop(Reason);
+    return nullptr;
+  }
+  if (Container) {
+    TXmlNode::SetParentOf(N, Container);
+    Container->FNodes.Add(std::move(Created));
   } else {
     FRootNodes->Add(std::move(Created));
   }
-  return ReadFields(R, *N, AOpen) ? N : nullptr;
+  return Read ? N : nullptr;
 }
 
 bool TBinaryXml::CloseContainer(TReader& R, const TOpenContainer& AOpen) {
@@ -335,7 +360,7 @@ void TBinaryXml::ReadNodes(TReader& R) {
   int32_t Count = 0;
   for (;;) {
     TOpenContainer Next;
-    TXmlNode* N = ReadNode(R, Open.empty() ? nullptr : Open.back().Container, Next);
+    TXmlNode* N = ReadNode(R, Open.empty() ? nullptr : &Open.back(), Next);
     if (!N) break;
     ++Count;
     if (Next.Remaining > 0) {

@@ -128,7 +128,9 @@ void TBinaryXml::WriteNode(TFastMemStream& S, TXmlNode& N) {
       WriteContainerPart(S, N);
       if (TElement* Element = N.AsElement()) {
         WriteSymbolRef(S, Element->FNameID);
-        PutCardinal(S, Element->FNodeClosingStyle);
+        const auto* Entity = Type == xeDtdEntity ? dynamic_cast<TDtdEntity*>(Element) : nullptr;
+        const bool Parameter = Entity && Entity->IsParameterEntity();
+        PutCardinal(S, Element->FNodeClosingStyle | (Parameter ? cParameterEntityBit : 0));
       } else {
         Fail("wrong element type");
       }

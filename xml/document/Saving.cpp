@@ -4,6 +4,7 @@
 
 #include "xml/document/Document.h"
 #include "xml/io/ByteSink.h"
+#include "xml/io/FileReplace.h"
 #include "xml/model/Containers.h"
 #include "xml/writing/XmlWriter.h"
 
@@ -37,12 +38,12 @@ void TXmlDocument::SaveToFile(const Utf8String& AFileName) {
   TBomInfo Bom;
   // Checked before the file is touched: an empty file must not take the place of a good one.
   if (!FileFormBomOrReport(Bom)) return;
-  // The whole form exists before the file is touched, and it is swapped in whole: neither an
-  // error while nodes are written nor a full disk leaves a half-written file where a good one
-  // stood.
-  TFastMemStream Form(64 * 1024);
-  SaveToStream(Form);
-  Form.SaveToFile(AFileName);
+  // The form goes to a new file beside the target as it is written, and takes the target's
+  // place only when complete: neither an error while nodes are written nor a full disk leaves a
+  // half-written file where a good one stood, and no output is held whole in memory.
+  TFileReplacement File(AFileName);
+  SaveToStream(File);
+  File.Commit();
 }
 
 void TXmlDocument::SaveToStream(TStream& Stream) {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "xml/debug/Errors.h"
-#include "xml/io/FileReplace.h"
+#include "xml/io/FileReplacePlatform.h"
 
-namespace xml {
+namespace xml::detail {
 namespace {
 
 // The file a write to AFileName lands in: a symbolic link is followed, so the link stays a link.
@@ -29,6 +29,14 @@ std::string FolderOf(const std::string& APath) {
   return Slash == 0 ? "/" : APath.substr(0, Slash);
 }
 
+[[noreturn]] void FailCreate(const Utf8String& AFileName, int AError) {
+  throw EFCreateError("Cannot create file \"" + AFileName + "\". " + std::strerror(AError));
+}
+
+[[noreturn]] void FailWrite(const Utf8String& AFileName, int AError) {
+  throw EWriteError("Cannot write file \"" + AFileName + "\". " + std::strerror(AError));
+}
+
 // A new, exclusively created file beside ATarget; its name is returned in AName.
 int CreateBeside(const std::string& ATarget, std::string& AName) {
   static std::atomic<unsigned> Counter{0};
@@ -41,19 +49,6 @@ int CreateBeside(const std::string& ATarget, std::string& AName) {
   return -1;
 }
 
-bool WriteAll(int Fd, std::string_view AContent) {
-  while (!AContent.empty()) {
-    const ssize_t N = ::write(Fd, AContent.data(), AContent.size());
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      if (N == 0) errno = EIO;
-      return false;
-    }
-    AContent.remove_prefix(static_cast<size_t>(N));
-  }
-  return true;
-}
-
 // The rename is durable only once the folder's entry is on disk too; a folder that cannot be
 // synchronised (some file systems refuse) still holds the complete file.
 void SyncFolder(const std::string& AFolder) {
@@ -63,43 +58,85 @@ void SyncFolder(const std::string& AFolder) {
   ::close(Fd);
 }
 
+class TPosixTarget : public TReplacementTarget {
+ public:
+  explicit TPosixTarget(const Utf8String& AFileName) : FFileName(AFileName) {}
+  ~TPosixTarget() override {
+    if (FFd >= 0) ::close(FFd);
+    if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
+  }
+  TPosixTarget(const TPosixTarget&) = delete;
+  TPosixTarget& operator=(const TPosixTarget&) = delete;
+
+  void Open() {
+    FTarget = ResolvedTarget(FFileName);
+    struct stat Original {};
+    const bool Exists = ::stat(FTarget.c_str(), &Original) == 0;
+    if (Exists && S_ISDIR(Original.st_mode)) FailCreate(FFileName, EISDIR);
+    if (Exists && !S_ISREG(Original.st_mode)) {
+      // A device or a named pipe: it is written as it is (a pipe waits here for its reader).
+      FInPlace = true;
+      FFd = ::open(FTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (FFd < 0) FailCreate(FFileName, errno);
+      return;
+    }
+    FFd = CreateBeside(FTarget, FTemporary);
+    if (FFd < 0) {
+      const int Error = errno;
+      FTemporary.clear();
+      FailCreate(FFileName, Error);
+    }
+    if (!Exists) return;
+    // Created with the process's defaults; the replacement takes over what the original had.
+    if (::fchmod(FFd, Original.st_mode & 07777) != 0) FailWrite(FFileName, errno);
+    // Only a privileged process may give a file away; any other keeps the file as its own.
+    if (Original.st_uid != ::geteuid() || Original.st_gid != ::getegid())
+      (void)::fchown(FFd, Original.st_uid, Original.st_gid);
+  }
+
+  void Write(const char* ABytes, size_t ACount) override {
+    while (ACount > 0) {
+      const ssize_t N = ::write(FFd, ABytes, ACount);
+      if (N < 0 && errno == EINTR) continue;
+      if (N <= 0) FailWrite(FFileName, N == 0 ? EIO : errno);
+      ABytes += N;
+      ACount -= static_cast<size_t>(N);
+    }
+  }
+
+  void Commit() override {
+    if (FInPlace) {
+      // Written directly: there is nothing to swap, and devices and pipes need no sync.
+      const int Fd = FFd;
+      FFd = -1;
+      if (::close(Fd) != 0) FailWrite(FFileName, errno);
+      return;
+    }
+    if (::fsync(FFd) != 0) FailWrite(FFileName, errno);
+    const int Fd = FFd;
+    FFd = -1;
+    if (::close(Fd) != 0) FailWrite(FFileName, errno);
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) FailWrite(FFileName, errno);
+    FTemporary.clear();
+    SyncFolder(FolderOf(FTarget));
+  }
+
+  bool InPlace() const override { return FInPlace; }
+
+ private:
+  Utf8String FFileName;    // as the caller named it, for messages
+  std::string FTarget;     // the file that is replaced or written
+  std::string FTemporary;  // the new file beside it; empty when the target is written directly
+  int FFd = -1;
+  bool FInPlace = false;
+};
+
 }  // namespace
 
-void xmlReplaceFile(const Utf8String& AFileName, std::string_view AContent) {
-  const std::string Target = ResolvedTarget(AFileName);
-  struct stat Original {};
-  const bool Exists = ::stat(Target.c_str(), &Original) == 0;
-  if (Exists && S_ISDIR(Original.st_mode))
-    throw EFCreateError("Cannot create file \"" + AFileName + "\". " + std::strerror(EISDIR));
-
-  std::string Temporary;
-  const int Fd = CreateBeside(Target, Temporary);
-  if (Fd < 0)
-    throw EFCreateError("Cannot create file \"" + AFileName + "\". " + std::strerror(errno));
-
-  bool Done = true;
-  if (Exists) {
-    // Created with the process's defaults; the replacement takes over what the original had.
-    Done = ::fchmod(Fd, Original.st_mode & 07777) == 0;
-    // Only a privileged process may give a file away; any other keeps the file as its own.
-    if (Done && (Original.st_uid != ::geteuid() || Original.st_gid != ::getegid()))
-      (void)::fchown(Fd, Original.st_uid, Original.st_gid);
-  }
-  Done = Done && WriteAll(Fd, AContent) && ::fsync(Fd) == 0;
-  int Error = errno;
-  if (::close(Fd) != 0 && Done) {
-    Done = false;
-    Error = errno;
-  }
-  if (Done && ::rename(Temporary.c_str(), Target.c_str()) != 0) {
-    Done = false;
-    Error = errno;
-  }
-  if (!Done) {
-    ::unlink(Temporary.c_str());
-    throw EWriteError("Cannot write file \"" + AFileName + "\". " + std::strerror(Error));
-  }
-  SyncFolder(FolderOf(Target));
+std::unique_ptr<TReplacementTarget> PlatformOpenReplacement(const Utf8String& AFileName) {
+  auto Target = std::make_unique<TPosixTarget>(AFileName);
+  Target->Open();
+  return Target;
 }
 
-}  // namespace xml
+}  // namespace xml::detail

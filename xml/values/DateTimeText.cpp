@@ -53,12 +53,12 @@ int32_t RequiredNumberAt(std::string_view S, size_t APosition, size_t ALength) {
   return *Result;
 }
 
-// Where the zone begins (0-based), and the milliseconds: the digits after a "." at position
-// 20, of which the first three count (".6" is 600 ms).
+// Where the zone begins (0-based), and the milliseconds: the digits after a "." (or the ","
+// that ISO 8601 allows as well) at position 20, of which the first three count (".6" is 600 ms).
 size_t ReadFraction(std::string_view S, int32_t& AMilliseconds) {
   AMilliseconds = 0;
   size_t I = 19;
-  if (I >= S.size() || S[I] != '.') return I;
+  if (I >= S.size() || (S[I] != '.' && S[I] != ',')) return I;
   int32_t Scale = 100;
   for (++I; I < S.size() && IsDigit(S[I]); ++I) {
     AMilliseconds += (S[I] - '0') * Scale;
@@ -122,6 +122,9 @@ TDateTime xmlDateTimeFromString(std::string_view S, bool UseLocalBias) {
     // To UTC by the stated offset, then to local time.
     Result = xmlIncMinutes(Result, ReadOffset(S, ZoneStart));
     Result = xmlIncMinutes(Result, -xmlGetTimeZoneBias());
+    // The move may leave the years 1 to 9999: "0001-01-01T00:00:00Z" west of UTC.
+    TDateTimeParts Parts;
+    if (!xmlTryDecodeDateTime(Result, Parts)) RaiseMalformed(S);
   }
   return Result;
 }

@@ -26,6 +26,11 @@ bool IsDigit(char C) {
   return C >= '0' && C <= '9';
 }
 
+// The largest double, 1.7976931348623157E308: its first nine digits, and how many digits it has
+// before the decimal point.
+constexpr int64_t cLargestDoubleNineDigits = 179769313;
+constexpr int32_t cLargestDoubleDigitsBeforePoint = 309;
+
 bool IsControlChar(char C) {
   return cControlChars.find(C) != std::string_view::npos;
 }
@@ -99,9 +104,9 @@ std::optional<uint64_t> ParseInteger(std::string_view S, int32_t ABits) {
   }
   if (I == S.size()) return std::nullopt;
   const uint64_t TypeBits = ABits == 64 ? ~uint64_t{0} : (uint64_t{1} << ABits) - 1;
-  // Hexadecimal digits may fill every bit; a decimal magnitude goes up to the largest value of
-  // the type, or one more for a negative number.
-  const uint64_t Limit = Base == 16 ? TypeBits : (TypeBits >> 1) + (Negative ? 1 : 0);
+  // Hexadecimal digits may fill every bit ("$FFFFFFFF" is -1); a magnitude after a minus sign,
+  // and any decimal one, goes up to the largest value of the type, or one more when negative.
+  const uint64_t Limit = Base == 16 && !Negative ? TypeBits : (TypeBits >> 1) + (Negative ? 1 : 0);
   uint64_t Magnitude = 0;
   for (; I < S.size(); ++I) {
     const int32_t Digit = DigitValue(S[I], Base);
@@ -226,6 +231,14 @@ Utf8String xmlFloatToString(double Value, int32_t SignificantDigits, bool AllowS
   if (N == Limit) {
     N /= 10;
     ++E;
+  }
+  // Rounded up near the top of the range, the text would name a number beyond the largest
+  // double, which reads as no number at all: the largest one of these digits below it is
+  // written instead.
+  if (E == cLargestDoubleDigitsBeforePoint) {
+    int64_t Largest = cLargestDoubleNineDigits;
+    for (int32_t Digits = 9; Digits > SignificantDigits; --Digits) Largest /= 10;
+    N = std::min(N, Largest);
   }
   // Trailing zeros after the point go; zeros before it stay.
   int32_t D = SignificantDigits;

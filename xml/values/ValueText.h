@@ -114,11 +114,12 @@ Utf8String xmlDateTimeToString(bool ADate, bool ATime, int32_t SplitSecondDigits
 // Reads "yyyy-mm-dd", optionally followed by "Thh:nn", ":ss", ".fff" and a zone, at the fixed
 // positions xmlDateTimeToString writes (the separators themselves are not checked). Text of 16
 // characters or fewer reads as midnight, "2010-01-02T03:04" too; seconds that are not two
-// digits read as 0; the fraction may have any number of digits, of which the first three count
-// (".6" is 600 ms). With UseLocalBias the value is converted to the machine's local time: a
-// stated "+hh:mm" or "-hh:mm" after the seconds or the fraction is taken away first, while "Z"
-// and text without a zone count as UTC. Without it the zone is ignored. Malformed or
-// impossible dates and times raise EConvertError.
+// digits read as 0; the fraction, after "." or ",", may have any number of digits, of which the
+// first three count (".6" is 600 ms). With UseLocalBias the value is converted to the machine's
+// local time: a stated "+hh:mm" or "-hh:mm" after the seconds or the fraction is taken away
+// first, while "Z" and text without a zone count as UTC. Without it the zone is ignored.
+// Malformed or impossible dates and times, and local times outside the years 1 to 9999, raise
+// EConvertError.
 TDateTime xmlDateTimeFromString(std::string_view S, bool UseLocalBias);
 // As above, giving ADefault where that raises.
 TDateTime xmlDateTimeFromStringDefault(std::string_view S, bool UseLocalBias, TDateTime ADefault);

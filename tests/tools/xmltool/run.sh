@@ -105,6 +105,32 @@ if [ "$code" -ne 1 ]; then
 fi
 usage_errors "format" "format a.xml b.xml" "format a.xml -o" "format a.xml --eol" \
   "format a.xml --eol crlf2" "format a.xml --encoding nosuchcharset" "format a.xml --bogus"
+# -o onto a named pipe writes into the pipe, which stays a pipe. (A reader that nobody writes
+# to would wait for ever: it gives up after a while.)
+mkfifo "$tmp/pipe"
+timeout 20 cat "$tmp/pipe" >"$tmp/piped" &
+reader=$!
+"$tool" format "$tmp/forms.xml" --eol lf -o "$tmp/pipe"
+code=$?
+wait "$reader"
+if [ "$code" -ne 0 ] || [ ! -p "$tmp/pipe" ] || ! cmp -s "$tmp/forms.xml" "$tmp/piped"; then
+  echo "format -o PIPE: exit code $code, the pipe was replaced, or the reader got other text"
+  failed=1
+fi
+# The output is written as it is made: 64 MiB of text (one long text in 64 elements) passes
+# through a process allowed far less memory. The address sanitizer needs more address space
+# than any such limit.
+if ! ldd "$tool" 2>/dev/null | grep -q asan; then
+  head -c 1048576 /dev/zero | tr '\000' x >"$tmp/long"
+  { printf '<r>'; for _ in $(seq 64); do printf '<e>'; cat "$tmp/long"; printf '</e>'; done
+    printf '</r>'; } >"$tmp/large.xml"
+  size=$( (ulimit -v 40000 && "$tool" format "$tmp/large.xml") | wc -c)
+  if [ "$size" -ne "$(wc -c <"$tmp/large.xml")" ]; then
+    echo "format of 64 MiB under a 40 MB limit: $size bytes on standard output"
+    failed=1
+  fi
+  rm -f "$tmp/long" "$tmp/large.xml"
+fi
 
 # canon: the declaration goes and entity references of the document type are expanded; the
 # report of the canonicalization comes with --messages.
