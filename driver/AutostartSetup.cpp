@@ -1,11 +1,13 @@
 // The work of /create: customize the two task templates beside the program, save them in place
 // and have the task tool register them (the product's task only when "Autostart" allows it).
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "driver/Driver.h"
+#include "driver/platform/WindowsCommandLine.h"
 #include "xml/document/XmlDocument.h"
 #include "xml/encoding/Encodings.h"
 #include "xml/io/Streams.h"
@@ -70,20 +72,54 @@ class TFirstProblem {
   std::string FMessage;
 };
 
-// Saves ADocument over AFileName only when the file would say what the document holds. A save
-// posts a warning when the file's encoding cannot hold a character (it writes "?" in its place,
-// so a task would be registered for a user that does not exist) and a failure when it cannot
-// write the encoding at all (it writes nothing, so the old template would be registered). The
-// form is built in memory first, so such a template is refused before its file is touched.
-void SaveTemplate(xml::TXmlDocument& ADocument, const std::string& AFileName) {
+// Saves ADocument over AFileName only when the file would say what the document holds, and
+// only when this process could have written the file in place: a save swaps a new file in, which
+// would replace a template the process may not write (its owner's file by one of its own) and
+// leave a hard link to the template with the old content.
+//
+// A save posts a warning when the file's encoding cannot hold a character (it writes "?" in its
+// place, so a task would be registered for a user that does not exist) and a failure when it
+// cannot write the encoding at all (it writes nothing, so the old template would be registered).
+// The form is built in memory first, so such a template is refused before its file is touched.
+void SaveTemplate(IPlatform& APlatform, xml::TXmlDocument& ADocument, const std::u16string& APath) {
+  const std::string FileName = xml::xmlUtf16ToUtf8(APath);
+  switch (APlatform.RewriteObstacle(APath)) {
+    case TRewriteObstacle::NotWritable:
+      throw TemplateError(FileName, "cannot be saved: this process may not write it");
+    case TRewriteObstacle::OtherNames:
+      throw TemplateError(FileName,
+                          "cannot be saved: it has other names (hard links), which would keep "
+                          "the old content");
+    case TRewriteObstacle::None:
+      break;
+  }
   {
     TFirstProblem Problem(ADocument);
     xml::TFastMemStream Trial(64 * 1024);
     ADocument.SaveToStream(Trial);
     if (!Problem.Message().empty())
-      throw TemplateError(AFileName, "cannot be saved in its own encoding: " + Problem.Message());
+      throw TemplateError(FileName, "cannot be saved in its own encoding: " + Problem.Message());
   }
-  ADocument.SaveToFile(AFileName);
+  // What an earlier save left when its process was ended before the swap is of no more use.
+  APlatform.RemoveStaleSaveFiles(APath);
+  ADocument.SaveToFile(FileName);
+}
+
+// The first message of a load without the place the message names itself ("... at line 38 (pos
+// 1234)", counting lines from 0), which the report gives once, counting from 1 as editors do.
+std::string WithoutOwnPlace(const xml::TXmlLoadMessage& AMessage) {
+  const std::string& Text = AMessage.Text;
+  for (const char* Unit : {" (pos ", " (streampos "}) {
+    const std::string Place = " at line " + std::to_string(AMessage.Line - 1) + Unit;
+    const size_t At = Text.rfind(Place);
+    if (At != std::string::npos && Text.back() == ')' &&
+        Text.find_first_not_of("0123456789", At + Place.size()) == Text.size() - 1)
+      return Text.substr(0, At);
+  }
+  const std::string Place = " at pos " + std::to_string(AMessage.Position);
+  if (Text.size() > Place.size() && Text.ends_with(Place))
+    return Text.substr(0, Text.size() - Place.size());
+  return Text;
 }
 
 // Refuses a template the loader had to repair or could not read to its end: saved, it would
@@ -94,7 +130,49 @@ void RefuseUnfaithfulLoad(const xml::TXmlDocument& ADocument, const std::string&
   if (Load.Clean()) return;
   throw TemplateError(AFileName, "cannot be read as written (line " +
                                      std::to_string(Load.FirstProblem.Line) +
-                                     "): " + Load.FirstProblem.Text);
+                                     "): " + WithoutOwnPlace(Load.FirstProblem));
+}
+
+// Whether the character at AText[AIndex] cannot stand in a template's text: a control character
+// other than tab and line feed (XML has no form at all for most of them, and a carriage return
+// would be read back as a line end), a lone surrogate, U+FFFE or U+FFFF. ALength is set to the
+// character's length in UTF-16 units.
+bool IsUnwritable(const std::u16string& AText, size_t AIndex, size_t& ALength) {
+  const char16_t C = AText[AIndex];
+  ALength = 1;
+  if (C >= 0xD800 && C <= 0xDBFF && AIndex + 1 < AText.size() && AText[AIndex + 1] >= 0xDC00 &&
+      AText[AIndex + 1] <= 0xDFFF) {
+    ALength = 2;
+    return false;
+  }
+  return (C < 0x20 && C != u'\t' && C != u'\n') || (C >= 0xD800 && C <= 0xDFFF) || C == 0xFFFE ||
+         C == 0xFFFF;
+}
+
+std::string CodePointName(char16_t AUnit) {
+  char Name[16];
+  std::snprintf(Name, sizeof Name, "U+%04X", static_cast<unsigned>(AUnit));
+  return Name;
+}
+
+// Refuses, before anything is touched, a value that would reach the templates or the task tool
+// garbled. AWhat names it in the report, which shows each character it cannot hold as <U+XXXX>.
+void RefuseUnwritable(const char* AWhat, const std::u16string& AText) {
+  std::u16string Shown;
+  std::string First;
+  for (size_t I = 0, Length = 1; I < AText.size(); I += Length) {
+    if (!IsUnwritable(AText, I, Length)) {
+      Shown.append(AText, I, Length);
+      continue;
+    }
+    const std::string Name = CodePointName(AText[I]);
+    if (First.empty()) First = Name;
+    Shown += u"<" + xml::xmlUtf8ToUtf16(Name) + u">";
+  }
+  if (First.empty()) return;
+  throw ETemplateError(std::string(AWhat) + " \"" + xml::xmlUtf16ToUtf8(Shown) +
+                       "\" cannot be written into a task template: it holds " + First +
+                       ", a character a template cannot hold");
 }
 
 }  // namespace
@@ -110,12 +188,15 @@ void TDriver::SetProgramDirAndUser() {
 
 void TDriver::CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct) {
   const std::u16string ExeName = AIsProduct ? u"quorvane.exe" : u"tvk.exe";
-  const std::string FileName = xml::xmlUtf16ToUtf8(FProgramDir + AFileName);
+  const std::u16string Path = FProgramDir + AFileName;
+  const std::string FileName = xml::xmlUtf16ToUtf8(Path);
 
   std::unique_ptr<xml::TXmlDocument> Document = xml::TXmlDocument::Create();
   Document->SetXmlFormat(xml::xfReadable);
   Document->SetExternalEncoding(xml::seUTF16LE);
-  Document->LoadFromFile(FileName);
+  // Read whole by the platform, which refuses what is no regular file and says why a read failed.
+  xml::TStringStream Content(FPlatform.ReadFileContent(Path));
+  Document->LoadFromStream(Content);
   RefuseUnfaithfulLoad(*Document, FileName);
 
   // Find every element first, so that a template missing one is left exactly as it was.
@@ -137,10 +218,16 @@ void TDriver::CustomizeTemplate(const std::u16string& AFileName, bool AIsProduct
         Edits[I].Value == TTemplateEdit::DomainUser ? FDomainUser : Quoted(FProgramDir + ExeName);
     Targets[I]->SetValue(xml::xmlUtf16ToUtf8(Value));
   }
-  SaveTemplate(*Document, FileName);
+  SaveTemplate(FPlatform, *Document, Path);
 }
 
 void TDriver::CreateTasks() {
+  // The user and the folder go into both templates: one that would arrive garbled stops the run
+  // before anything is touched.
+  SetProgramDirAndUser();
+  RefuseUnwritable("The user", FDomainUser);
+  RefuseUnwritable("The program folder", FProgramDir);
+
   const bool ProductWanted =
       !FSettings->ValueExists(kAutostartValue) || FSettings->ReadInteger(kAutostartValue) != 0;
   if (ProductWanted) {
@@ -149,16 +236,17 @@ void TDriver::CreateTasks() {
     if (TaskToolExists()) LaunchTaskTool(u"/delete /tn Quorvane /f");
     if (TaskToolExists()) {
       FSettings->WriteInteger(kAutostartValue, 1);
-      LaunchTaskTool(u"/create /xml " + Quoted(FProgramDir + u"synctask.xml") + u" /tn " +
-                     ProductTaskName());
+      LaunchTaskTool(u"/create /xml " + AlwaysQuotedWindowsArgument(FProgramDir + u"synctask.xml") +
+                     u" /tn " + ProductTaskArgument());
       FPlatform.Sleep(1000);
-      LaunchTaskTool(u"/run /tn " + ProductTaskName());
+      LaunchTaskTool(u"/run /tn " + ProductTaskArgument());
     }
   }
   SetProgramDirAndUser();
   CustomizeTemplate(u"tvk.xml", /*AIsProduct=*/false);
   if (TaskToolExists())
-    LaunchTaskTool(u"/create /xml " + Quoted(FProgramDir + u"tvk.xml") + u" /tn TVK");
+    LaunchTaskTool(u"/create /xml " + AlwaysQuotedWindowsArgument(FProgramDir + u"tvk.xml") +
+                   u" /tn TVK");
 }
 
 }  // namespace taskhelper

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "driver/platform/WindowsCommandLine.h"
+
 namespace taskhelper {
 
 namespace {
@@ -67,6 +69,10 @@ std::u16string TDriver::GetSystemDir() {
   return Dir;
 }
 
+std::u16string TDriver::ProductTaskArgument() const {
+  return QuoteWindowsArgument(ProductTaskName());
+}
+
 bool TDriver::TaskToolExists() {
   return FPlatform.FileExists(GetSystemDir() + kTaskToolName);
 }
@@ -77,12 +83,12 @@ void TDriver::LaunchTaskTool(const std::u16string& AParameters) {
 }
 
 void TDriver::DeleteProductTask() {
-  if (TaskToolExists()) LaunchTaskTool(u"/delete /tn " + ProductTaskName() + u" /f");
+  if (TaskToolExists()) LaunchTaskTool(u"/delete /tn " + ProductTaskArgument() + u" /f");
 }
 
 void TDriver::Uninstall() {
   if (TaskToolExists()) {
-    LaunchTaskTool(u"/delete /tn " + ProductTaskName() + u" /f");
+    LaunchTaskTool(u"/delete /tn " + ProductTaskArgument() + u" /f");
     LaunchTaskTool(u"/delete /tn TVK /f");
   }
 }

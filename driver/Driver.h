@@ -20,6 +20,9 @@ class TDriver {
 
   // The product's per-user task: "Quorvane-" and the user name with every blank as "_".
   std::u16string ProductTaskName() const;
+  // The product's task name as one argument of the task tool's parameter line: quoted by the
+  // Windows rules when it holds a blank, a tab or a double quote.
+  std::u16string ProductTaskArgument() const;
   // The system directory with exactly one trailing delimiter.
   std::u16string GetSystemDir();
   // Whether the task tool is there; worked out afresh on every call.

@@ -31,6 +31,13 @@ class ERegistryException : public xml::Exception {
 // else the C++ type name.
 std::string FatalErrorClassName(const std::exception& AError);
 
+// What keeps a save from rewriting an existing file as it stands.
+enum class TRewriteObstacle {
+  None,
+  NotWritable,  // this process could not write it in place (permissions, a read-only mount)
+  OtherNames,  // hard links, which a save that swaps in a new file would leave with the old content
+};
+
 // One open key of the per-user settings store.
 class ISettingsKey {
  public:
@@ -62,6 +69,16 @@ class IPlatform {
   virtual void Sleep(uint32_t AMilliseconds) = 0;
   // The full path of the program's own file.
   virtual std::u16string ModuleFileName() = 0;
+  // The whole content of a regular file, links followed. Raises xml::EFOpenError when the file
+  // cannot be opened or is no regular file (a FIFO or a device could block or never end) and
+  // xml::EReadError, naming the system's reason, when a read fails.
+  virtual std::string ReadFileContent(const std::u16string& AFileName) = 0;
+  // What would keep a save from rewriting the existing file AFileName (links followed); a file
+  // that cannot be looked at has no obstacle here, its save reports what fails.
+  virtual TRewriteObstacle RewriteObstacle(const std::u16string& AFileName) = 0;
+  // Removes the files that saves of AFileName left beside it when their process ended before
+  // the new file was swapped in.
+  virtual void RemoveStaleSaveFiles(const std::u16string& AFileName) = 0;
   // Opens the key below the current user's root, creating it when missing, with full access.
   // Never raises: a key that could not be opened behaves as an empty one that cannot be written.
   virtual std::unique_ptr<ISettingsKey> OpenSettingsKey(const std::u16string& APath) = 0;

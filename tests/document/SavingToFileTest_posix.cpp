@@ -204,6 +204,7 @@ TEST(SavingToFilePosix, ACharacterDeviceIsWrittenIntoAndStaysTheDevice) {
 #endif
 #endif
 
+#ifndef QV_ADDRESS_SPACE_IS_RESERVED
 // The address space this process uses now.
 rlim_t AddressSpaceInUse() {
   unsigned long Pages = 0;
@@ -213,6 +214,7 @@ rlim_t AddressSpaceInUse() {
   }
   return rlim_t(Pages) * rlim_t(::sysconf(_SC_PAGESIZE));
 }
+#endif
 
 TEST(SavingToFilePosix, AnOutputLargerThanTheMemoryAllowedIsStillSaved) {
 #ifdef QV_ADDRESS_SPACE_IS_RESERVED

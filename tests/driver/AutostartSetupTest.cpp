@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "driver/Driver.h"
+#include "driver/platform/WindowsCommandLine.h"
 #include "tests/driver/FakePlatform.h"
 #include "tests/support/TempDir.h"
+#include "xml/document/XmlDocument.h"
 #include "xml/encoding/Encodings.h"
 
 namespace taskhelper {
@@ -239,6 +242,9 @@ TEST_F(AutostartSetup, TemplateThatDidNotLoadCleanlyIsNeitherSavedNorRegistered)
                                  "\" cannot be read as written";
     EXPECT_EQ(Report.rfind(Expected, 0), 0u) << Report;
     EXPECT_NE(Report.find(Case.FirstMessage), std::string::npos) << Report;
+    // The place is named once, as "(line N)", not again by the message in another count.
+    EXPECT_EQ(Report.find(" at line "), std::string::npos) << Report;
+    EXPECT_EQ(Report.find(" at pos "), std::string::npos) << Report;
     EXPECT_EQ(Template(Case.File), Before);
     for (const std::u16string& Line : Platform.LaunchLines())
       EXPECT_EQ(Line.find(xml::xmlUtf8ToUtf16(Case.File)), std::u16string::npos);
@@ -289,6 +295,131 @@ TEST_F(AutostartSetup, WellFormedTemplatesInOtherFormsAreRegistered) {
     EXPECT_NE(Template("synctask.xml").find("<Author>HOMEDOMAIN\\first middle last</Author>"),
               std::string::npos);
   }
+}
+
+// What keeps a template from being read whole or saved as the process could write it in place
+// ends the run before that template is touched: the product's before anything is launched, the
+// companion's after the product's launches.
+TEST_F(AutostartSetup, TemplateThatCannotBeReadOrRewrittenEndsTheRunUntouched) {
+  struct TCase {
+    const char* File;
+    std::optional<TRewriteObstacle> Obstacle;  // else the read fails
+    std::string Report;                        // after "The task template "<file>" "
+  };
+  const TCase Cases[] = {
+      {"synctask.xml", std::nullopt, ""},
+      {"tvk.xml", std::nullopt, ""},
+      {"synctask.xml", TRewriteObstacle::NotWritable,
+       "cannot be saved: this process may not write it"},
+      {"tvk.xml", TRewriteObstacle::OtherNames,
+       "cannot be saved: it has other names (hard links), which would keep the old content"},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(std::string(Case.File) + (Case.Obstacle ? " obstacle" : " read"));
+    StartAfresh();
+    const std::u16string Path = ProgramDir + xml::xmlUtf8ToUtf16(Case.File);
+    std::string Expected;
+    if (Case.Obstacle) {
+      Platform.RewriteObstacles[Path] = *Case.Obstacle;
+      Expected = "ETemplateError: The task template \"" + Dir.File(Case.File) + "\" " + Case.Report;
+    } else {
+      Platform.ReadFailures[Path] = "Cannot read file \"x\". Input/output error";
+      Expected = "EReadError: Cannot read file \"x\". Input/output error";
+    }
+    EXPECT_EQ(RunTaskHelper(Platform), 1);
+    EXPECT_EQ(Platform.FatalErrors, std::vector<std::string>{Expected});
+    EXPECT_EQ(Template(Case.File), Original(Case.File));
+    const bool Product = std::string(Case.File) == "synctask.xml";
+    EXPECT_EQ(Platform.Launches.size(), Product ? 0u : 3u);
+    if (Product) {
+      EXPECT_EQ(Template("tvk.xml"), Original("tvk.xml"));
+    }
+  }
+}
+
+TEST_F(AutostartSetup, EachSaveFirstClearsWhatInterruptedSavesOfItsTemplateLeft) {
+  ASSERT_EQ(RunTaskHelper(Platform), 0);
+  std::vector<std::string> Cleared;
+  for (const std::string& Call : Platform.Calls)
+    if (Call.rfind("remove-stale ", 0) == 0)
+      Cleared.push_back(Call);
+    else if (Call.rfind("launch /create", 0) == 0)
+      Cleared.push_back("launch /create");
+  const std::vector<std::string> Expected = {
+      "remove-stale " + Dir.File("synctask.xml"), "launch /create",
+      "remove-stale " + Dir.File("tvk.xml"), "launch /create"};
+  EXPECT_EQ(Cleared, Expected);
+}
+
+// A user name or a program folder with a character no template can hold as written (XML has no
+// form for most control characters; a carriage return would come back as a line end) would
+// register a task for someone else, or a template no reader accepts: refused before anything.
+TEST_F(AutostartSetup, UserOrFolderATemplateCannotHoldIsRefusedBeforeAnything) {
+  struct TCase {
+    std::u16string User, Folder;
+    std::string Report;
+  };
+  const TCase Cases[] = {
+      {u"a\u0001b", u"",
+       "The user \"HOMEDOMAIN\\a<U+0001>b\" cannot be written into a task template: it holds "
+       "U+0001"},
+      {u"a\rb\u001F", u"",
+       "The user \"HOMEDOMAIN\\a<U+000D>b<U+001F>\" cannot be written into a task template: it "
+       "holds U+000D"},
+      {u"a\uFFFE", u"", "it holds U+FFFE"},
+      {std::u16string(u"a") + char16_t(0xDC80), u"", "it holds U+DC80"},
+      {u"alice", u"bad\u0007folder", "The program folder \""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Report);
+    StartAfresh();
+    Platform.User = Case.User;
+    if (!Case.Folder.empty())
+      Platform.ModulePath = ProgramDir + Case.Folder + kPathDelimiter + u"taskhelper.exe";
+    EXPECT_EQ(RunTaskHelper(Platform), 1);
+    ASSERT_EQ(Platform.FatalErrors.size(), 1u);
+    EXPECT_NE(Platform.FatalErrors[0].find(Case.Report), std::string::npos)
+        << Platform.FatalErrors[0];
+    EXPECT_TRUE(Platform.Launches.empty());
+    EXPECT_TRUE(Platform.Values.empty());
+    EXPECT_EQ(Template("synctask.xml"), Original("synctask.xml"));
+    EXPECT_EQ(Template("tvk.xml"), Original("tvk.xml"));
+  }
+}
+
+// What a template can hold is written, escaped as markup needs, and what the task tool is given
+// reaches it as the arguments meant, a double quote in the folder included (possible on POSIX).
+TEST_F(AutostartSetup, QuotesTabsAndMarkupInTheUserAndFolderReachTemplateAndToolIntact) {
+  std::u16string Folder = u"Quo\"rvane & <co> x";
+#ifdef _WIN32
+  Folder = u"Quorvane & <co> x";  // Windows has no double quote in names
+#endif
+  const std::string FolderUtf8 = xml::xmlUtf16ToUtf8(Folder);
+  std::filesystem::create_directory(Dir.File(FolderUtf8));
+  for (const char* Name : {"synctask.xml", "tvk.xml"})
+    std::filesystem::copy_file(Dir.File(Name), Dir.File(FolderUtf8 + "/" + Name));
+  const std::u16string Program = ProgramDir + Folder + kPathDelimiter;
+  Platform.ModulePath = Program + u"taskhelper.exe";
+  Platform.User = u"d\"q\tt & <x>";
+
+  ASSERT_EQ(RunTaskHelper(Platform), 0) << Platform.FatalErrors.front();
+  const std::vector<TLaunch>& Launches = Platform.Launches;
+  ASSERT_EQ(Launches.size(), 4u);
+  const std::u16string Task = u"Quorvane-d\"q\tt_&_<x>";
+  using Args = std::vector<std::u16string>;
+  EXPECT_EQ(SplitWindowsCommandLine(Launches[1].Parameters),
+            Args({u"/create", u"/xml", Program + u"synctask.xml", u"/tn", Task}));
+  EXPECT_EQ(SplitWindowsCommandLine(Launches[2].Parameters), Args({u"/run", u"/tn", Task}));
+  EXPECT_EQ(SplitWindowsCommandLine(Launches[3].Parameters),
+            Args({u"/create", u"/xml", Program + u"tvk.xml", u"/tn", u"TVK"}));
+
+  auto Saved = xml::TXmlDocument::Create();
+  Saved->LoadFromFile(xml::xmlUtf16ToUtf8(Program + u"synctask.xml"));
+  EXPECT_TRUE(Saved->LastLoad().Clean());
+  EXPECT_EQ(Saved->Root()->FindNode("/Task/RegistrationInfo")->NodeByName("Author")->Value(),
+            "HOMEDOMAIN\\d\"q\tt & <x>");
+  EXPECT_EQ(Saved->Root()->FindNode("/Task/Actions/Exec")->NodeByName("Command")->Value(),
+            "\"" + xml::xmlUtf16ToUtf8(Program) + "quorvane.exe\"");
 }
 
 }  // namespace

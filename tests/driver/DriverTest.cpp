@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/platform/WindowsCommandLine.h"
 #include "tests/driver/FakePlatform.h"
 
 namespace taskhelper {
@@ -41,7 +42,26 @@ TEST(Driver, BlanksInTheUserNameBecomeUnderscoresAndNothingElseChanges) {
   Platform.User = u"first middle\tlast\\x  y";
   Platform.CommandLineText = u"taskhelper.exe /delete";
   RunTaskHelper(Platform);
-  EXPECT_EQ(Platform.LaunchLines(), Lines{u"/delete /tn Quorvane-first_middle\tlast\\x__y /f"});
+  // The tab keeps the name one argument only inside quotes.
+  EXPECT_EQ(Platform.LaunchLines(), Lines{u"/delete /tn \"Quorvane-first_middle\tlast\\x__y\" /f"});
+}
+
+// The task tool splits its parameter line by the Windows rules: whatever the user name holds, the
+// task name reaches it as the one argument after "/tn", and a plain name is written as it is.
+TEST(Driver, TheTaskNameIsOneArgumentOfTheTaskToolWhateverTheUserName) {
+  for (const char16_t* User : {u"alice", u"a\"b", u"tab\there", u"end\\", u"q\\\"x \"", u"\"\""}) {
+    TFakePlatform Platform;
+    Platform.User = User;
+    Platform.CommandLineText = u"taskhelper.exe /uninstall";
+    RunTaskHelper(Platform);
+    ASSERT_EQ(Platform.Launches.size(), 2u);
+    std::u16string Expected = u"Quorvane-" + Platform.User;
+    for (char16_t& C : Expected)
+      if (C == u' ') C = u'_';
+    EXPECT_EQ(SplitWindowsCommandLine(Platform.Launches[0].Parameters),
+              Lines({u"/delete", u"/tn", Expected, u"/f"}))
+        << Narrow(Platform.Launches[0].Parameters);
+  }
 }
 
 TEST(Driver, LaunchIsOpenHiddenWithEmptyFolderAndTheToolInTheSystemDirectory) {

@@ -1,5 +1,8 @@
 #include "tests/driver/FakePlatform.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "xml/encoding/Encodings.h"
 
 namespace taskhelper {
@@ -76,6 +79,24 @@ void TFakePlatform::Sleep(uint32_t AMilliseconds) {
 
 std::u16string TFakePlatform::ModuleFileName() {
   return ModulePath;
+}
+
+std::string TFakePlatform::ReadFileContent(const std::u16string& AFileName) {
+  const std::string Name = Narrow(AFileName);
+  const auto Failure = ReadFailures.find(AFileName);
+  if (Failure != ReadFailures.end()) throw xml::EReadError(Failure->second);
+  std::ifstream In(Name, std::ios::binary);
+  if (!In) throw xml::EFOpenError("Cannot open file \"" + Name + "\".");
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+TRewriteObstacle TFakePlatform::RewriteObstacle(const std::u16string& AFileName) {
+  const auto Found = RewriteObstacles.find(AFileName);
+  return Found == RewriteObstacles.end() ? TRewriteObstacle::None : Found->second;
+}
+
+void TFakePlatform::RemoveStaleSaveFiles(const std::u16string& AFileName) {
+  Calls.push_back("remove-stale " + Narrow(AFileName));
 }
 
 std::unique_ptr<ISettingsKey> TFakePlatform::OpenSettingsKey(const std::u16string& APath) {

@@ -27,8 +27,13 @@ class TFakePlatform : public IPlatform {
   // Settings values: a 32-bit integer, or (when in WrongTypeValues) a value of another type.
   std::map<std::u16string, int32_t> Values;
   std::vector<std::u16string> WrongTypeValues;
+  // Files are read from the real file system; a file named here fails its read with this text.
+  std::map<std::u16string, std::string> ReadFailures;
+  // What keeps a file named here from being rewritten; no obstacle for the others.
+  std::map<std::u16string, TRewriteObstacle> RewriteObstacles;
 
-  // What the driver did, in order ("open-key", "launch", "sleep 1000", "write Autostart=1", ...).
+  // What the driver did, in order ("open-key", "launch", "sleep 1000", "write Autostart=1",
+  // "remove-stale <file>", ...).
   std::vector<std::string> Calls;
   std::vector<TLaunch> Launches;
   std::vector<std::string> FatalErrors;  // "<class>: <message>"
@@ -44,6 +49,9 @@ class TFakePlatform : public IPlatform {
                     bool AHidden) override;
   void Sleep(uint32_t AMilliseconds) override;
   std::u16string ModuleFileName() override;
+  std::string ReadFileContent(const std::u16string& AFileName) override;
+  TRewriteObstacle RewriteObstacle(const std::u16string& AFileName) override;
+  void RemoveStaleSaveFiles(const std::u16string& AFileName) override;
   std::unique_ptr<ISettingsKey> OpenSettingsKey(const std::u16string& APath) override;
   void ReportFatalError(const std::exception& AError) override;
 

@@ -34,11 +34,13 @@ new_sandbox() {
 
 # Whether the helper's system calls can be traced here: then the order in which it started the
 # task tool, wrote its settings and slept is known exactly, whatever order the calls ran in.
-if command -v strace >/dev/null 2>&1 && strace -f -o /dev/null true >/dev/null 2>&1; then
+probe_trace=$(mktemp "${TMPDIR:-/tmp}/taskhelper-e2e-probe.XXXXXX")
+if command -v strace >/dev/null 2>&1 && strace -f -o "$probe_trace" true >/dev/null 2>&1; then
   tracing=1
 else
   tracing=""
 fi
+rm -f "$probe_trace"
 
 # run_helper ARGS...: runs the helper in the sandbox, under a system-call trace when one can be
 # taken (see trace_events); sets status, stdout_text, stderr_text. LeakSanitizer cannot work under
@@ -46,7 +48,7 @@ fi
 run_helper() {
   if [ -n "$tracing" ]; then
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" run_in_sandbox \
-      strace -f -qq -ttt -s 65535 -e trace=execve,rename,nanosleep,clock_nanosleep \
+      strace -f -qq -ttt -s 65535 -e trace=execve,rename,renameat,renameat2,nanosleep,clock_nanosleep \
       -e signal=none -o "$sandbox/trace" "$program_dir/taskhelper" "$@"
   else
     run_untraced "$@"
@@ -67,12 +69,15 @@ run_in_sandbox() {
 }
 
 # trace_events: what the last traced run did, in order, one "<seconds>\t<event>" a line:
-# "start <call>" when it started the task tool (the call written as the stand-in logs it) and
-# "settings written" when it replaced the settings file. The tool is started with vfork
-# semantics, so its execve is traced before the helper does anything further.
+# "start <call>" when it started the task tool (the call written as the stand-in logs it),
+# "settings written" when it renamed a new settings file into place and "sleep <ms>" when the
+# helper itself slept. The tool is started with
+# vfork semantics, so its execve is traced before the helper does anything further. A call that
+# another process interrupted in the trace ("... <unfinished ...>", later "<... resumed>") counts
+# where it began; its arguments are all on its first line.
 trace_events() {
   [ -f "$sandbox/trace" ] || return 0
-  LC_ALL=C TOOL="$system_dir/schtasks.exe" SETTINGS="$settings_file" awk '
+  LC_ALL=C TOOL="$system_dir/schtasks.exe" SETTINGS="${settings_file##*/}" awk '
     function argument(   text, c, i) {  # the next quoted argument of rest, unescaped
       text = ""
       for (i = 2; (c = substr(rest, i, 1)) != "\"" && c != ""; i++) {
@@ -88,6 +93,7 @@ trace_events() {
       sub(/^, /, "", rest)
       return text
     }
+    NR == 1 { helper = $1 }  # the process traced first
     {
       time = $2
       rest = substr($0, index($0, $3))
@@ -101,8 +107,14 @@ trace_events() {
           call = call " " (arg ~ / / || arg == "" ? "\"" arg "\"" : arg)
         }
         print time "\tstart " call
-      } else if (index(rest, "rename(\"" ENVIRON["SETTINGS"] ".tmp\", \"" ENVIRON["SETTINGS"] "\")") == 1) {
+      } else if (rest ~ /^rename(at2?)?\(/ && index(rest, "\"" ENVIRON["SETTINGS"] "\"") > 0) {
+        # Only the rename that puts a new file in place names the settings file itself.
         print time "\tsettings written"
+      } else if ($1 == helper && match(rest, /^(clock_)?nanosleep\(.*tv_sec=[0-9]+, tv_nsec=[0-9]+/)) {
+        match(rest, /tv_sec=[0-9]+/)
+        seconds = substr(rest, RSTART + 7, RLENGTH - 7)
+        match(rest, /tv_nsec=[0-9]+/)
+        print time "\tsleep " (seconds * 1000 + int(substr(rest, RSTART + 8, RLENGTH - 8) / 1000000))
       }
     }' "$sandbox/trace"
 }

@@ -10,14 +10,11 @@
 namespace xml::detail {
 namespace {
 
-// As much as a load asks of its source at a time.
-constexpr int32_t cChunkSize = 256;
-
 bool IsPredefined(std::string_view AName) {
   return AName == "lt" || AName == "gt" || AName == "amp" || AName == "apos" || AName == "quot";
 }
 
-// The text of the first literal of AEntity's body, or nil when it has none.
+// The text of the first literal of AEntity's body, or null when it has none.
 const TQuotedText* LiteralOf(const TXmlNode& AEntity) {
   for (int32_t I = 0; I < AEntity.NodeCount(); ++I)
     if (AEntity.Nodes(I)->ElementType() == xeQuotedText)
@@ -34,7 +31,7 @@ std::unique_ptr<TElement> ReadContent(TXmlDocument& ADoc, const Utf8String& AMar
   const Utf8String Framed = AMarkup + "</>";
   auto Content = std::make_unique<TElement>(&ADoc);
   TStringStream Source(Framed);
-  TXmlParser P(&ADoc, Source, cChunkSize);
+  TXmlParser P(&ADoc, Source, TXmlParser::cMinChunkSize);
   // The text is UTF-8 and has no byte-order mark to look for.
   P.DecodeLatestChunk();
   const TXmlNode* Closed = TContentParser::ParseChildren(*Content, P, cElementContentTypes);

@@ -39,7 +39,7 @@ class TCanonicalEntities {
   explicit TCanonicalEntities(const TXmlDocument& ADoc);
   ~TCanonicalEntities();
 
-  // The entity "&AName;" refers to; nil when none has a replacement text. The five predefined
+  // The entity "&AName;" refers to; null when none has a replacement text. The five predefined
   // names are never replaced.
   TEntity* Find(std::string_view AName);
   // Why the replacement text of AEntity does not read as element content on its own (it must,

@@ -13,8 +13,8 @@
 #include <cstring>
 
 #include "driver/platform/WindowsCommandLine.h"
+#include "driver/platform/posix/NativeText.h"
 #include "driver/platform/posix/PosixPlatform.h"
-#include "xml/encoding/Encodings.h"
 
 extern char** environ;
 
@@ -23,10 +23,10 @@ namespace taskhelper {
 namespace {
 
 std::string ToUtf8(const std::u16string& AText) {
-  return xml::xmlUtf16ToUtf8(AText);
+  return Utf16ToNative(AText);
 }
 std::u16string ToUtf16(const std::string& AText) {
-  return xml::xmlUtf8ToUtf16(AText);
+  return NativeToUtf16(AText);
 }
 
 [[noreturn]] void RaiseLastOSError(const char* AWhat) {

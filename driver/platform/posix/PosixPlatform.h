@@ -27,6 +27,9 @@ class TPosixPlatform : public IPlatform {
                     bool AHidden) override;
   void Sleep(uint32_t AMilliseconds) override;
   std::u16string ModuleFileName() override;
+  std::string ReadFileContent(const std::u16string& AFileName) override;
+  TRewriteObstacle RewriteObstacle(const std::u16string& AFileName) override;
+  void RemoveStaleSaveFiles(const std::u16string& AFileName) override;
   std::unique_ptr<ISettingsKey> OpenSettingsKey(const std::u16string& APath) override;
   void ReportFatalError(const std::exception& AError) override;
 
@@ -34,7 +37,7 @@ class TPosixPlatform : public IPlatform {
   std::vector<std::string> FArguments;
 };
 
-// The folder that holds the settings store's keys.
-std::string SettingsStoreFolder();
+// The folder below which the settings store keeps its own, "taskhelper".
+std::string SettingsConfigHome();
 
 }  // namespace taskhelper

@@ -1,214 +1,170 @@
-// The settings store on POSIX: each key is one text file of typed values, e.g.
-//   "Autostart"=dword:00000001
-//   "Folder"="C:\\Program Files"
-// Lines end in LF or CR LF. A write changes only the line of the value it writes (or adds one)
-// and keeps every other line as it stands. It replaces the file as a whole (write, flush,
-// rename), so a crash leaves either the old or the new file and never loses a setting.
+// The settings store on POSIX: each key is one text file below the store's folder (see
+// SettingsText.h for what it holds). The store follows no symbolic link from its folder down,
+// so a link planted there cannot send a read or a write elsewhere: every folder and file is
+// opened relative to the one above it. A key is read once; a write replaces the file as a whole
+// (a new file of a unique name created beside it, written, flushed, renamed over it), so a crash
+// leaves either the old or the new file, and the file keeps its owner and mode.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <charconv>
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <string_view>
 #include <vector>
 
+#include "driver/platform/posix/Descriptor.h"
+#include "driver/platform/posix/NativeText.h"
 #include "driver/platform/posix/PosixPlatform.h"
-#include "xml/encoding/Encodings.h"
+#include "driver/platform/posix/SettingsText.h"
 
 namespace taskhelper {
 
 namespace {
 
-// One line of a key's file. Lines that hold no value (comments, blank lines, whatever a later
-// version may add) are kept as they stand, so that a write changes only the value it writes.
-struct TStoredLine {
-  std::string Text;    // without its line end
-  std::string Ending;  // "\n", "\r\n", or empty for a last line without one
-  bool IsValue = false;
-  std::string Name;  // of a value: as written in the file, without quotes
-  std::string Data;  // of a value: what follows the "=", as it stands
-};
+// Opens the folder AName inside AParent, creating it when missing; a symbolic link (or anything
+// else that is no folder) is not opened.
+TDescriptor OpenFolderIn(int AParent, const std::string& AName) {
+  if (::mkdirat(AParent, AName.c_str(), 0777) != 0 && errno != EEXIST) return TDescriptor();
+  return TDescriptor(
+      ::openat(AParent, AName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
 
-bool SameName(const std::string& A, const std::string& B) {
-  if (A.size() != B.size()) return false;
-  for (size_t I = 0; I < A.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(A[I])) !=
-        std::tolower(static_cast<unsigned char>(B[I])))
-      return false;
+bool ReadAll(int AFd, std::string& AContent) {
+  char Buffer[4096];
+  for (;;) {
+    const ssize_t N = ::read(AFd, Buffer, sizeof Buffer);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return false;
+    if (N == 0) return true;
+    AContent.append(Buffer, static_cast<size_t>(N));
+  }
+}
+
+bool WriteAll(int AFd, std::string_view AContent) {
+  while (!AContent.empty()) {
+    const ssize_t N = ::write(AFd, AContent.data(), AContent.size());
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) return false;
+    AContent.remove_prefix(static_cast<size_t>(N));
+  }
   return true;
 }
 
-// Reads a value from a line of the form `"name"=data`; anything else is no value.
-void ParseValue(TStoredLine& ALine) {
-  const std::string& Text = ALine.Text;
-  const size_t Close = Text.size() >= 3 && Text[0] == '"' ? Text.find("\"=", 1) : std::string::npos;
-  ALine.IsValue = Close != std::string::npos;
-  if (!ALine.IsValue) return;
-  ALine.Name = Text.substr(1, Close - 1);
-  ALine.Data = Text.substr(Close + 2);
-}
-
-// Splits a key's file into lines; both LF and CR LF end a line.
-std::vector<TStoredLine> SplitLines(const std::string& AContent) {
-  std::vector<TStoredLine> Lines;
-  size_t Start = 0;
-  while (Start < AContent.size()) {
-    const size_t Lf = AContent.find('\n', Start);
-    TStoredLine Line;
-    const size_t End = Lf == std::string::npos ? AContent.size() : Lf;
-    const bool Cr = End > Start && AContent[End - 1] == '\r' && Lf != std::string::npos;
-    Line.Text = AContent.substr(Start, End - Start - (Cr ? 1 : 0));
-    Line.Ending = Lf == std::string::npos ? "" : Cr ? "\r\n" : "\n";
-    ParseValue(Line);
-    Lines.push_back(std::move(Line));
-    Start = End + 1;
-  }
-  return Lines;
-}
-
-// A dword is written "dword:" and exactly eight hexadecimal digits (no sign, no blank); false
-// for anything else.
-bool ParseDword(const std::string& AData, uint32_t& ANumber) {
-  static constexpr std::string_view kPrefix = "dword:";
-  if (AData.size() != kPrefix.size() + 8 || AData.compare(0, kPrefix.size(), kPrefix) != 0)
-    return false;
-  const char* Digits = AData.data() + kPrefix.size();
-  const std::from_chars_result Result = std::from_chars(Digits, Digits + 8, ANumber, 16);
-  return Result.ec == std::errc() && Result.ptr == Digits + 8;
-}
-
-bool MakeFolders(const std::string& APath) {
-  std::error_code Error;
-  std::filesystem::create_directories(APath, Error);
-  return !Error && std::filesystem::is_directory(APath, Error);
-}
-
+// One key: its file AFileName in the folder AFolder. A key whose folder or file could not be
+// opened, or whose file could not be read or understood, has no values and takes no writes: a
+// write would replace what it could not read.
 class TFileSettingsKey : public ISettingsKey {
  public:
-  TFileSettingsKey(std::string AFileName, bool AOpened)
-      : FFileName(std::move(AFileName)), FOpened(AOpened) {
-    if (!FOpened) return;
-    std::ifstream In(FFileName, std::ios::binary);
-    FLines = SplitLines(std::string(std::istreambuf_iterator<char>(In), {}));
+  TFileSettingsKey(TDescriptor AFolder, std::string AFileName)
+      : FFolder(std::move(AFolder)), FFileName(std::move(AFileName)) {
+    FOpened = FFolder.Get() >= 0 && Read();
   }
 
   bool ValueExists(const std::u16string& AName) override {
-    return Find(FLines, AName) != kNotFound;
+    return FOpened && FText.Names(Utf16ToNative(AName));
   }
 
   int32_t ReadInteger(const std::u16string& AName) override {
-    const size_t Index = Find(FLines, AName);
-    uint32_t Number = 0;
-    if (Index == kNotFound || !ParseDword(FLines[Index].Data, Number))
-      throw ERegistryException("Invalid data type for '" + xml::xmlUtf16ToUtf8(AName) + "'");
-    return static_cast<int32_t>(Number);
+    const std::string Name = Utf16ToNative(AName);
+    const std::optional<uint32_t> Number = FOpened ? FText.Dword(Name) : std::nullopt;
+    if (!Number) throw ERegistryException("Invalid data type for '" + Name + "'");
+    return static_cast<int32_t>(*Number);
   }
 
   void WriteInteger(const std::u16string& AName, int32_t AValue) override {
-    const std::string Name = xml::xmlUtf16ToUtf8(AName);
+    const std::string Name = Utf16ToNative(AName);
     if (!FOpened) throw ERegistryException("Failed to set data for '" + Name + "'");
-    char Data[16];
-    std::snprintf(Data, sizeof Data, "dword:%08x", static_cast<uint32_t>(AValue));
-    std::vector<TStoredLine> Updated = FLines;
-    size_t Index = Find(Updated, AName);
-    if (Index == kNotFound) {
-      // A new value goes last, with the file's own line end.
-      TStoredLine Line;
-      Line.Ending = LineEnd();
-      if (!Updated.empty() && Updated.back().Ending.empty()) Updated.back().Ending = Line.Ending;
-      Line.IsValue = true;
-      Line.Name = Name;
-      Updated.push_back(std::move(Line));
-      Index = Updated.size() - 1;
-    }
-    // The value read is the one written (the first of its name); it keeps its place and the
-    // spelling of its name.
-    TStoredLine& Target = Updated[Index];
-    Target.Data = Data;
-    Target.Text = "\"" + Target.Name + "\"=" + Target.Data;
-    if (!Replace(Updated)) throw ERegistryException("Failed to set data for '" + Name + "'");
-    FLines = std::move(Updated);
+    TSettingsText Updated = FText;
+    Updated.SetDword(Name, static_cast<uint32_t>(AValue));
+    if (!Replace(Updated.Bytes()))
+      throw ERegistryException("Failed to set data for '" + Name + "'");
+    FText = std::move(Updated);
   }
 
   void Close() override {}
 
  private:
-  static constexpr size_t kNotFound = static_cast<size_t>(-1);
-
-  // The first line that holds a value of this name (compared without regard to case).
-  static size_t Find(const std::vector<TStoredLine>& ALines, const std::u16string& AName) {
-    const std::string Name = xml::xmlUtf16ToUtf8(AName);
-    for (size_t I = 0; I < ALines.size(); ++I)
-      if (ALines[I].IsValue && SameName(ALines[I].Name, Name)) return I;
-    return kNotFound;
+  // Opens the file once, creating it when missing, and reads it whole.
+  bool Read() {
+    // Without waiting: a FIFO put in the file's place would block the open until a writer came.
+    const TDescriptor File(
+        ::openat(FFolder.Get(), FFileName.c_str(),
+                 O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (File.Get() < 0 || ::fstat(File.Get(), &FInfo) != 0 || !S_ISREG(FInfo.st_mode)) return false;
+    std::string Content;
+    return ReadAll(File.Get(), Content) && FText.Parse(Content);
   }
 
-  // The line end of a new line: the file's own (that of its first line), else LF.
-  std::string LineEnd() const {
-    for (const TStoredLine& Line : FLines)
-      if (!Line.Ending.empty()) return Line.Ending;
-    return "\n";
-  }
-
-  bool Replace(const std::vector<TStoredLine>& ALines) const {
-    std::string Text;
-    for (const TStoredLine& Line : ALines) Text += Line.Text + Line.Ending;
-    const std::string Temporary = FFileName + ".tmp";
-    const int Fd = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (Fd < 0) return false;
-    const bool Written = ::write(Fd, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
-    const bool Synced = Written && ::fsync(Fd) == 0;
-    ::close(Fd);
-    if (!Synced || ::rename(Temporary.c_str(), FFileName.c_str()) != 0) {
-      ::unlink(Temporary.c_str());
+  bool Replace(const std::string& ABytes) const {
+    static std::atomic<unsigned> Counter{0};
+    std::string Temporary;
+    TDescriptor File;
+    for (int Attempt = 0; Attempt < 100 && File.Get() < 0; ++Attempt) {
+      Temporary = FFileName + ".~" + std::to_string(::getpid()) + "-" + std::to_string(Counter++);
+      // A new name that nothing, a link least of all, may already hold.
+      File.Reset(::openat(FFolder.Get(), Temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (File.Get() < 0 && errno != EEXIST) break;
+    }
+    if (File.Get() < 0) return false;
+    // The file keeps its mode and, where this process may give it away, its owner.
+    bool Done = ::fchmod(File.Get(), FInfo.st_mode & 07777) == 0;
+    if (Done && (FInfo.st_uid != ::geteuid() || FInfo.st_gid != ::getegid()))
+      (void)::fchown(File.Get(), FInfo.st_uid, FInfo.st_gid);
+    Done = Done && WriteAll(File.Get(), ABytes) && ::fsync(File.Get()) == 0;
+    // A write the file system takes only at the close fails there.
+    Done = ::close(File.Release()) == 0 && Done;
+    if (!Done ||
+        ::renameat(FFolder.Get(), Temporary.c_str(), FFolder.Get(), FFileName.c_str()) != 0) {
+      ::unlinkat(FFolder.Get(), Temporary.c_str(), 0);
       return false;
     }
+    (void)::fsync(FFolder.Get());  // the rename lasts once the folder's entry is on disk
     return true;
   }
 
+  TDescriptor FFolder;
   std::string FFileName;
-  bool FOpened;
-  std::vector<TStoredLine> FLines;
+  bool FOpened = false;
+  struct stat FInfo {};
+  TSettingsText FText;
 };
 
 }  // namespace
 
-std::string SettingsStoreFolder() {
+std::string SettingsConfigHome() {
   const char* Config = std::getenv("XDG_CONFIG_HOME");
-  if (Config && *Config == '/') return std::string(Config) + "/taskhelper";
+  if (Config && *Config == '/') return Config;
   const char* Home = std::getenv("HOME");
-  return std::string(Home && *Home ? Home : ".") + "/.config/taskhelper";
+  return std::string(Home && *Home ? Home : ".") + "/.config";
 }
 
 std::unique_ptr<ISettingsKey> TPosixPlatform::OpenSettingsKey(const std::u16string& APath) {
-  // "\Software\Morvek\Quorvane" becomes <store>/Software/Morvek/Quorvane.key; pieces that could
-  // leave the store ("." and "..", a "/") never take part.
-  std::string Folder = SettingsStoreFolder();
+  // "\Software\Morvek\Quorvane" becomes <config>/taskhelper/Software/Morvek/Quorvane.key; pieces
+  // that could leave the store ("." and "..", a "/") never take part.
+  std::vector<std::string> Folders{"taskhelper"};
   std::string Leaf;
-  std::stringstream Pieces(xml::xmlUtf16ToUtf8(APath));
+  std::stringstream Pieces(Utf16ToNative(APath));
   std::string Piece;
   while (std::getline(Pieces, Piece, '\\')) {
     if (Piece.empty() || Piece == "." || Piece == ".." || Piece.find('/') != std::string::npos)
       continue;
-    if (!Leaf.empty()) Folder += "/" + Leaf;
+    if (!Leaf.empty()) Folders.push_back(Leaf);
     Leaf = Piece;
   }
   if (Leaf.empty()) Leaf = "root";
-  const std::string FileName = Folder + "/" + Leaf + ".key";
-  bool Opened = MakeFolders(Folder);
-  if (Opened) {
-    const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-    Opened = Fd >= 0;
-    if (Opened) ::close(Fd);
-  }
-  return std::make_unique<TFileSettingsKey>(FileName, Opened);
+
+  // The configuration folder itself is the user's choice and may well be a link.
+  const std::string Home = SettingsConfigHome();
+  std::error_code Ignored;
+  std::filesystem::create_directories(Home, Ignored);
+  TDescriptor Folder(::open(Home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (const std::string& Name : Folders)
+    if (Folder.Get() >= 0) Folder = OpenFolderIn(Folder.Get(), Name);
+  return std::make_unique<TFileSettingsKey>(std::move(Folder), Leaf + ".key");
 }
 
 }  // namespace taskhelper

@@ -19,6 +19,9 @@ class TWin32Platform : public IPlatform {
                     bool AHidden) override;
   void Sleep(uint32_t AMilliseconds) override;
   std::u16string ModuleFileName() override;
+  std::string ReadFileContent(const std::u16string& AFileName) override;
+  TRewriteObstacle RewriteObstacle(const std::u16string& AFileName) override;
+  void RemoveStaleSaveFiles(const std::u16string& AFileName) override;
   std::unique_ptr<ISettingsKey> OpenSettingsKey(const std::u16string& APath) override;
   // A task-modal message box with the error icon; the caller ends the process with code 1.
   void ReportFatalError(const std::exception& AError) override;

@@ -98,5 +98,39 @@ TEST(Win32Platform, ShellExecuteStartsTheProgramWithItsParameterLine) {
   EXPECT_EQ(Text.substr(0, 7), "started");
 }
 
+// The template files: read whole, rewritten only where the process could write them in place and
+// they have no other names, and what interrupted saves left beside them cleared.
+TEST(Win32Platform, TemplateFilesAreReadWholeAndRewrittenOnlyWhereTheyCanBe) {
+  xml::TTempDir Dir;
+  const auto Wide = [&](const char* AName) {
+    return std::filesystem::path(Dir.File(AName)).wstring();
+  };
+  std::ofstream(std::filesystem::path(Wide("t.xml")), std::ios::binary)
+      << std::string("<a>\0</a>", 8);
+  TWin32Platform Platform;
+  EXPECT_EQ(Platform.ReadFileContent(U16(Wide("t.xml"))), std::string("<a>\0</a>", 8));
+  EXPECT_THROW(Platform.ReadFileContent(U16(Wide("missing.xml"))), xml::EFOpenError);
+  EXPECT_THROW(Platform.ReadFileContent(u"NUL"), xml::EFOpenError);  // a device
+
+  EXPECT_EQ(Platform.RewriteObstacle(U16(Wide("t.xml"))), TRewriteObstacle::None);
+  ASSERT_TRUE(SetFileAttributesW(Wide("t.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(Platform.RewriteObstacle(U16(Wide("t.xml"))), TRewriteObstacle::NotWritable);
+  ASSERT_TRUE(SetFileAttributesW(Wide("t.xml").c_str(), FILE_ATTRIBUTE_NORMAL));
+  if (CreateHardLinkW(Wide("other name").c_str(), Wide("t.xml").c_str(), nullptr))
+    EXPECT_EQ(Platform.RewriteObstacle(U16(Wide("t.xml"))), TRewriteObstacle::OtherNames);
+
+  // No process has a number this high; this one is running.
+  const std::string Running = std::to_string(GetCurrentProcessId());
+  for (const std::string& Name :
+       {std::string("t.xml.~999999999-0"), "t.xml.~" + Running + "-0",
+        std::string("t.xml.~999999999-x"), std::string("u.xml.~999999999-0")})
+    std::ofstream(std::filesystem::path(Wide(Name.c_str()))) << "x";
+  Platform.RemoveStaleSaveFiles(U16(Wide("t.xml")));
+  EXPECT_FALSE(std::filesystem::exists(Wide("t.xml.~999999999-0")));
+  for (const std::string& Name : {"t.xml.~" + Running + "-0", std::string("t.xml.~999999999-x"),
+                                  std::string("u.xml.~999999999-0")})
+    EXPECT_TRUE(std::filesystem::exists(Wide(Name.c_str()))) << Name;
+}
+
 }  // namespace
 }  // namespace taskhelper
