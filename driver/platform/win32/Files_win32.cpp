@@ -59,8 +59,13 @@ std::string TWin32Platform::ReadFileContent(const std::u16string& AFileName) {
 }
 
 TRewriteObstacle TWin32Platform::RewriteObstacle(const std::u16string& AFileName) {
-  // Opening for writing asks the system itself (the read-only attribute, the file's security);
-  // the file is closed again unchanged.
+  // A read-only file counts as one even where the process could open it for writing (Wine run by
+  // root can).
+  const DWORD Attributes = GetFileAttributesW(Wide(AFileName).c_str());
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY))
+    return TRewriteObstacle::NotWritable;
+  // Opening for writing asks the system itself (the file's security); the file is closed again
+  // unchanged.
   const THandle File{CreateFileW(Wide(AFileName).c_str(), GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
