@@ -27,53 +27,81 @@ std::u16string AlwaysQuotedWindowsArgument(const std::u16string& AArgument) {
   return Result;
 }
 
-std::vector<std::u16string> SplitWindowsCommandLine(const std::u16string& ALine) {
-  std::vector<std::u16string> Arguments;
-  std::u16string Current;
-  bool InArgument = false;
-  bool InQuotes = false;
-  for (size_t I = 0; I < ALine.size(); ++I) {
-    const char16_t C = ALine[I];
-    if (C == u'\\') {
-      size_t Count = 0;
-      while (I < ALine.size() && ALine[I] == u'\\') {
-        ++Count;
-        ++I;
-      }
-      InArgument = true;
-      if (I < ALine.size() && ALine[I] == u'"') {
-        Current.append(Count / 2, u'\\');
-        if (Count % 2 == 1) {
-          Current += u'"';  // an escaped quote
-          continue;
-        }
+namespace {
+
+// One split of a parameter line: the arguments so far and the one being read.
+class TCommandLineSplit {
+ public:
+  explicit TCommandLineSplit(const std::u16string& ALine) : FLine(ALine) {}
+
+  std::vector<std::u16string> Run() {
+    while (FAt < FLine.size()) {
+      const char16_t C = FLine[FAt];
+      if (C == u'\\') {
+        ReadBackslashes();
+      } else if (C == u'"') {
+        ReadQuote();
+      } else if ((C == u' ' || C == u'\t') && !FInQuotes) {
+        EndArgument();
+        ++FAt;
       } else {
-        Current.append(Count, u'\\');
+        FInArgument = true;
+        FCurrent += C;
+        ++FAt;
       }
-      --I;  // the loop's step moves on to the character after the backslashes
-      continue;
     }
-    if (C == u'"') {
-      InArgument = true;
-      if (InQuotes && I + 1 < ALine.size() && ALine[I + 1] == u'"') {
-        Current += u'"';  // "" inside quotes is one literal quote
-        ++I;
-      } else {
-        InQuotes = !InQuotes;
-      }
-      continue;
-    }
-    if ((C == u' ' || C == u'\t') && !InQuotes) {
-      if (InArgument) Arguments.push_back(std::move(Current));
-      Current.clear();
-      InArgument = false;
-      continue;
-    }
-    InArgument = true;
-    Current += C;
+    EndArgument();
+    return std::move(FArguments);
   }
-  if (InArgument) Arguments.push_back(std::move(Current));
-  return Arguments;
+
+ private:
+  // A run of backslashes is literal, unless a double quote follows: then each pair of them is
+  // one backslash, and an odd one left over escapes the quote.
+  void ReadBackslashes() {
+    size_t Count = 0;
+    for (; FAt < FLine.size() && FLine[FAt] == u'\\'; ++FAt) ++Count;
+    FInArgument = true;
+    if (FAt == FLine.size() || FLine[FAt] != u'"') {
+      FCurrent.append(Count, u'\\');
+      return;
+    }
+    FCurrent.append(Count / 2, u'\\');
+    if (Count % 2 == 1) {
+      FCurrent += u'"';  // an escaped quote
+      ++FAt;
+    }
+  }
+
+  // A double quote opens or closes a quoted part; "" inside one is one literal quote.
+  void ReadQuote() {
+    FInArgument = true;
+    if (FInQuotes && FAt + 1 < FLine.size() && FLine[FAt + 1] == u'"') {
+      FCurrent += u'"';
+      FAt += 2;
+      return;
+    }
+    FInQuotes = !FInQuotes;
+    ++FAt;
+  }
+
+  void EndArgument() {
+    if (FInArgument) FArguments.push_back(std::move(FCurrent));
+    FCurrent.clear();
+    FInArgument = false;
+  }
+
+  const std::u16string& FLine;
+  size_t FAt = 0;
+  std::vector<std::u16string> FArguments;
+  std::u16string FCurrent;
+  bool FInArgument = false;  // also for an argument that is empty quotes
+  bool FInQuotes = false;
+};
+
+}  // namespace
+
+std::vector<std::u16string> SplitWindowsCommandLine(const std::u16string& ALine) {
+  return TCommandLineSplit(ALine).Run();
 }
 
 }  // namespace taskhelper

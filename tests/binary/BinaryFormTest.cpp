@@ -73,6 +73,27 @@ TEST(BinaryForm, RecordsOfEveryKind) {
   EXPECT_EQ(BinaryFormOf(*Doc), cPlainHeader + FromBytes(Payload));
 }
 
+// The binary form numbers the symbols by their use, most used first, and leaves the document
+// with those numbers; where uses tie, the numbers are those earlier saves gave and files hold.
+TEST(BinaryForm, SymbolsOfEqualUseKeepTheirNumbers) {
+  auto Doc = TXmlDocument::Create();
+  Doc->ReadFromString(
+      "<r><a k='1'>x</a><b k='2'>y</b><c k='1'>y</c><d k='2'>x</d>"
+      "<a/><b/><c/><d/><e>z</e><f>z</f><e/><f/></r>");
+  BinaryFormOf(*Doc);
+  std::vector<std::string> ByNumber;
+  TSymbolTable& Table = *Doc->SymbolTable();
+  for (int32_t ID = 1; ID <= Table.SymbolCount(); ++ID) ByNumber.push_back(Table.GetString(ID));
+  // "k" is used four times, "r" once, every other symbol twice.
+  EXPECT_EQ(ByNumber, (std::vector<std::string>{"k", "d", "y", "c", "f", "z", "e", "1", "a", "x",
+                                                "2", "b", "r"}));
+  EXPECT_EQ(Table.PluralSymbolCount(), 12);
+  const TElement* First = Doc->Root()->Elements(0)->AsElement();
+  EXPECT_EQ(First->NameID(), 9);
+  EXPECT_EQ(First->Nodes(0)->AsAttribute()->NameID(), 1);
+  EXPECT_EQ(First->Nodes(1)->AsCharData()->ValueID(), 10);
+}
+
 TEST(BinaryForm, HeaderFaultsLeaveTheDocumentAlone) {
   struct TCase {
     std::string Form;

@@ -20,7 +20,7 @@ struct THandlerCase {
   bool OnNew;      // the change runs in OnNodeNew, else in OnNodeLoaded
   const char* At;  // the name of the node whose event changes the tree
   std::function<void(TXmlDocument&, TXmlNode&)> Change;
-  const char* Refused;  // the message of the error the change raises; nil when it is allowed
+  const char* Refused;  // the message of the error the change raises; null when it is allowed
   const char* After;    // the root element written after the load
 };
 
@@ -31,7 +31,7 @@ void PrintTo(const THandlerCase& ACase, std::ostream* AOut) {
 const char cSample[] = "<r><a><b/><!--x--><c/></a><d/></r>";
 
 const THandlerCase cHandlerCases[] = {
-    // What the issue showed: clearing the parent of a child the parser has just made.
+    // Clearing the parent of a child the parser has just made takes the node it reads.
     {"ParentClearedOnNew", true, "b", [](TXmlDocument&, TXmlNode& N) { N.Parent()->Clear(); },
      cNotWhileRead, "<r><a><b/><!--x--><c/></a><d/></r>"},
     {"GrandparentClearedOnLoaded", false, "b",

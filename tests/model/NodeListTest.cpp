@@ -164,5 +164,52 @@ TEST(NodeVisitor, EntersAndLeavesInDocumentOrder) {
   EXPECT_EQ(Subtree.Log, " +child +grandchild -grandchild -child");
 }
 
+// r(a(a1 a2) b c(c1)), walked with a log of "+name@depth.index" and "-name".
+TEST(SubtreeWalk, StepsInOrderAndFollowsTheCallbacks) {
+  auto Doc = TXmlDocument::CreateName("r");
+  TElement* A = AddElement(Doc->Root(), "a");
+  AddElement(A, "a1");
+  AddElement(A, "a2");
+  AddElement(Doc->Root(), "b");
+  AddElement(AddElement(Doc->Root(), "c"), "c1");
+  struct TCase {
+    const char* Over;  // entered, its children not walked
+    const char* Stop;  // ends the walk
+    TWalkDirection Direction;
+    bool Completed;
+    const char* Log;
+  };
+  const TCase Cases[] = {
+      {"", "", TWalkDirection::Forward, true,
+       " +r@0.-1 +a@1.0 +a1@2.0 -a1 +a2@2.1 -a2 -a +b@1.1 -b +c@1.2 +c1@2.0 -c1 -c -r"},
+      {"a", "", TWalkDirection::Forward, true, " +r@0.-1 +a@1.0 +b@1.1 -b +c@1.2 +c1@2.0 -c1 -c -r"},
+      {"", "a2", TWalkDirection::Forward, false, " +r@0.-1 +a@1.0 +a1@2.0 -a1 +a2@2.1"},
+      {"", "", TWalkDirection::Backward, true,
+       " +r@0.-1 +c@1.2 +c1@2.0 -c1 -c +b@1.1 -b +a@1.0 +a2@2.1 -a2 +a1@2.0 -a1 -a -r"},
+  };
+  for (const TCase& Case : Cases) {
+    std::string Log;
+    const bool Completed = WalkSubtree(
+        *Doc->Root(),
+        [&](TXmlNode& ANode, TWalkPlace At) {
+          Log += " +" + ANode.Name() + "@" + std::to_string(At.Depth) + "." +
+                 std::to_string(At.Index);
+          if (ANode.Name() == Case.Stop) return TWalkOn::Stop;
+          return ANode.Name() == Case.Over ? TWalkOn::Over : TWalkOn::Into;
+        },
+        [&](TXmlNode& ANode, TWalkPlace) { Log += " -" + ANode.Name(); }, Case.Direction);
+    EXPECT_EQ(Log, Case.Log);
+    EXPECT_EQ(Completed, Case.Completed);
+  }
+  // Children that entering a node gives it are walked.
+  std::string Log;
+  WalkSubtree(*Doc->Root(), [&Log](TXmlNode& ANode, TWalkPlace) {
+    Log += " " + ANode.Name();
+    if (ANode.Name() == "b") AddElement(&ANode, "new");
+    return TWalkOn::Into;
+  });
+  EXPECT_EQ(Log, " r a a1 a2 b new c c1");
+}
+
 }  // namespace
 }  // namespace xml

@@ -130,6 +130,35 @@ TEST(Search, SortChildrenByNameOrByCompare) {
   EXPECT_EQ(E->NodeCount(), 23);
 }
 
+TEST(Search, SortKeepsTheOrderOfNodesWithEqualKeys) {
+  auto Doc = TXmlDocument::Create();
+  TElement* E = Doc->Root();
+  std::string As;
+  std::string Bs;
+  for (int I = 0; I < 40; ++I) {
+    const std::string Tag = I % 2 == 0 ? "a" : "b";
+    AddElement(E, Tag)->SetValue(Tag + std::to_string(I));
+    (I % 2 == 0 ? As : Bs) += " " + Tag + std::to_string(I);
+  }
+  const auto Values = [E] {
+    std::string Result;
+    for (int32_t I = 0; I < E->NodeCount(); ++I) Result += " " + E->Nodes(I)->Value();
+    return Result;
+  };
+  E->SortChildNodes();
+  EXPECT_EQ(Values(), As + Bs);
+  // By a compare that sees only the number's last digit: equal digits keep their order.
+  E->SortChildNodes([](TXmlNode* A, TXmlNode* B) {
+    return int32_t(A->Value().back()) - int32_t(B->Value().back());
+  });
+  std::string ByDigit;
+  for (char Digit = '0'; Digit <= '9'; ++Digit)
+    for (int I = 0; I < 40; ++I)
+      if (std::to_string(I).back() == Digit)
+        ByDigit += std::string(" ") + (I % 2 == 0 ? "a" : "b") + std::to_string(I);
+  EXPECT_EQ(Values(), ByDigit);
+}
+
 TEST(Search, SortKeepsAttributesInsideTheTag) {
   auto Doc = TXmlDocument::Create();
   TElement* E = Doc->Root();

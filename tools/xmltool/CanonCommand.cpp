@@ -64,7 +64,7 @@ bool ReadsBackWithoutDeclaration(const xml::TXmlDocument& ADoc) {
     case xml::seUTF16BE:
       return true;
     default:
-      return ADoc.ExternalCodepage() == 0 || ADoc.ExternalCodepage() == 65001;
+      return ADoc.ExternalCodepage() == 0 || ADoc.ExternalCodepage() == xml::cCodepageUtf8;
   }
 }
 

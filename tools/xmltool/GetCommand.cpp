@@ -71,7 +71,7 @@ TGetOptions ReadGetOptions(const TArguments& AArgs) {
 }
 
 // The root node whose path or name APath is, else the first descendant of a root node that it
-// names; nil when there is none.
+// names; null when there is none.
 xml::TXmlNode* FindByPath(const xml::TXmlDocument& ADoc, const std::string& APath) {
   for (xml::TXmlNode* Node : ADoc.RootNodes())
     if (xml::xmlNamesMatch(APath.starts_with('/') ? Node->FullPath() : Node->Name(), APath))

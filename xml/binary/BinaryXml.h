@@ -115,9 +115,9 @@ class TBinaryXml : public TDebugComponent {
   // Replaces the document's content with the plural symbol table and the node records.
   void ReadPayload(TReader& R);
   void ReadNodes(TReader& R);
-  // Reads one node record as the next child of AParent (nil at the root level) and links it
+  // Reads one node record as the next child of AParent (null at the root level) and links it
   // there, unless it cannot stand there or its names and texts would write other markup.
-  // Returns nil at the end mark or when the load must stop. A container with children to come
+  // Returns null at the end mark or when the load must stop. A container with children to come
   // is described in AOpen: its child count and the indices its record gives.
   TXmlNode* ReadNode(TReader& R, const TOpenContainer* AParent, TOpenContainer& AOpen);
   bool ReadFields(TReader& R, TXmlNode& N, TOpenContainer& AOpen);

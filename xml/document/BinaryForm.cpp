@@ -34,7 +34,7 @@ void TXmlDocument::LoadFromBinaryStream(TStream& AStream) {
   if (const TDeclaration* Declaration = this->Declaration()) {
     const Utf8String Name = Declaration->Encoding();
     FSettings.ExternalEncoding = xmlCharsetToStringEncoding(Name);
-    FExternalCodePage = xmlCharsetToCodepage(Name, 65001);
+    FExternalCodePage = xmlCharsetToCodepage(Name, cCodepageUtf8);
   }
 }
 

@@ -107,7 +107,7 @@ class TCanonicalRun {
   }
 
   // Replaces the text ANode by the nodes read from its resolved text, unless no reference of it
-  // names a declared entity; ANode becomes the first node read, or nil when none was. Returns
+  // names a declared entity; ANode becomes the first node read, or null when none was. Returns
   // false, after saying why at wsFail, when the expansion would pass a limit; ANode stays then.
   bool Expand(TXmlNode*& ANode) {
     const int32_t Depth = FDepths.Of(ANode);

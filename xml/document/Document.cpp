@@ -209,7 +209,7 @@ Utf8String TXmlDocument::Charset() const {
 void TXmlDocument::SetCharset(const Utf8String& AValue) {
   if (AValue.empty() || AValue == Charset()) return;
   EnsureDeclaration()->SetEncoding(AValue);
-  FExternalCodePage = xmlCharsetToCodepage(AValue, 65001);
+  FExternalCodePage = xmlCharsetToCodepage(AValue, cCodepageUtf8);
   FSettings.ExternalEncoding = xmlCharsetToStringEncoding(AValue);
 }
 

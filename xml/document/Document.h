@@ -69,7 +69,7 @@ class TXmlDocument : public TNodeContext {
   TNodeList& RootNodes() { return FRootNodes; }
   const TNodeList& RootNodes() const { return FRootNodes; }
   int32_t RootNodeCount() const { return FRootNodes.Count(); }
-  // The first root node of each kind, nil when none.
+  // The first root node of each kind, null when none.
   TElement* Root() const;
   TDeclaration* Declaration() const;
   TDocType* DocType() const;
@@ -142,7 +142,7 @@ class TXmlDocument : public TNodeContext {
   virtual void SaveToBinaryStream(TStream& Stream);
 
   // Removes ANode from its parent and appends to that parent the nodes parsed from the markup
-  // ASubstitute. Returns the first node appended, or nil (also when ANode has no parent).
+  // ASubstitute. Returns the first node appended, or null (also when ANode has no parent).
   TXmlNode* ParseSubstituteContentFromNode(TXmlNode* ANode, const Utf8String& ASubstitute);
 
   // --- building nodes in code (NodeConstruction.cpp) ---
@@ -171,7 +171,7 @@ class TXmlDocument : public TNodeContext {
   // Type the node is an element, Int writes the decimal text of a number; the Ex forms also
   // store the node in AXmlNode. Errors of naming the node or adding to it (a kind that takes no
   // name, value, attribute or child) reach the caller, and the node is released. A kind without
-  // a node class (xeEndTag, xeError) gives nil.
+  // a node class (xeEndTag, xeError) gives null.
   using TAttributeList = std::vector<std::unique_ptr<TAttribute>>;
   using TNodeOwnerList = std::vector<std::unique_ptr<TXmlNode>>;
   virtual std::unique_ptr<TXmlNode> NodeNew(const Utf8String& AName);
@@ -234,7 +234,7 @@ class TXmlDocument : public TNodeContext {
   // Base64, no document needed. EncodeBase64 breaks the text into lines of 76 characters and
   // puts AControlChars before each line and once after the last (one line without them; empty
   // for no bytes). DecodeBase64 reports text whose length without tab, LF, CR and space is not
-  // a multiple of 4 to AOnDebug (nil sender, wsFail, "error while calculating streamlength") and
+  // a multiple of 4 to AOnDebug (null sender, wsFail, "error while calculating streamlength") and
   // gives no bytes; a character outside the alphabet raises EFileFormatError.
   static Utf8String EncodeBase64(const std::string& ASource, const Utf8String& AControlChars);
   static std::string DecodeBase64(const Utf8String& ASource, const TDebugEvent& AOnDebug);
@@ -341,7 +341,7 @@ class TXmlDocument : public TNodeContext {
   TXmlProgressEvent FOnProgress;
 
  private:
-  // The parser of the load that runs, nil between loads: it tells where a message was posted.
+  // The parser of the load that runs, null between loads: it tells where a message was posted.
   const TXmlParser* FLoadingParser = nullptr;
   // A binary form is being read: its messages are counted, without a place (it has no lines).
   bool FLoadingBinary = false;

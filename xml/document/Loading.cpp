@@ -13,8 +13,8 @@ namespace xml {
 
 namespace {
 
-// How many bytes the parser asks of its source at a time.
-constexpr int32_t cLoadChunkSize = 256;
+// How many bytes the parser asks of its source at a time: the smallest chunk it reads.
+constexpr int32_t cLoadChunkSize = TXmlParser::cMinChunkSize;
 
 // A read-only stream over bytes that outlive it: a text is loaded without a copy of it.
 class TTextReadStream : public TStream {

@@ -118,13 +118,13 @@ AnsiString xmlUtf8ToCodepage(std::string_view S, int32_t Codepage) {
 Utf8String xmlAnsiToUtf8(std::string_view S) {
   const int32_t Codepage = xmlSystemCodepage();
   // Through UTF-16 for the line ends, which the code-page path normalises too.
-  if (Codepage == 65001) return xmlUtf16ToUtf8(xmlUtf8ToUtf16(S));
+  if (Codepage == cCodepageUtf8) return xmlUtf16ToUtf8(xmlUtf8ToUtf16(S));
   return xmlCodepageToUtf8(S, Codepage);
 }
 
 AnsiString xmlUtf8ToAnsi(std::string_view S) {
   const int32_t Codepage = xmlSystemCodepage();
-  if (Codepage == 65001) return AnsiString(S);
+  if (Codepage == cCodepageUtf8) return AnsiString(S);
   return xmlUtf8ToCodepage(S, Codepage);
 }
 

@@ -103,7 +103,7 @@ struct TEncodingInfo {
   std::string_view Charset;  // as written into a declaration and used in messages
   int32_t Codepage;          // 0 where no single code page applies
   std::string_view Bom;      // the mark a saved file starts with; empty for none
-  const TCodec* Codec;       // nil: recognised at the start of a stream, neither read nor written
+  const TCodec* Codec;       // null: recognised at the start of a stream, neither read nor written
 
   bool CanRead() const { return Codec && Codec->Decode; }
   bool CanWrite() const { return Codec && Codec->Encode; }
@@ -119,14 +119,22 @@ struct TEncodingInfo {
   }
 };
 
+// The code pages of the Unicode encodings. UTF-8's is also what a charset name the table does
+// not know reads as, and what code page 0 means.
+inline constexpr int32_t cCodepageUtf8 = 65001;
+inline constexpr int32_t cCodepageUtf16LE = 1200;
+inline constexpr int32_t cCodepageUtf16BE = 1201;
+inline constexpr int32_t cCodepageUtf32LE = 12000;
+inline constexpr int32_t cCodepageUtf32BE = 12001;
+
 // Indexed by TStringEncoding.
 inline constexpr auto cEncodings = std::to_array<TEncodingInfo>({
     {seAnsi, "ansi", 0, "", &cCodepageCodec},
-    {seUTF8, "utf-8", 65001, "", &cUtf8Codec},
-    {seUTF16BE, "unicodeFFFE", 1201, "\xFE\xFF", &cUtf16BECodec},
-    {seUTF16LE, "utf-16", 1200, "\xFF\xFE", &cUtf16LECodec},
-    {seUTF32BE, "utf-32BE", 12001, "", nullptr},
-    {seUTF32LE, "utf-32", 12000, "", nullptr},
+    {seUTF8, "utf-8", cCodepageUtf8, "", &cUtf8Codec},
+    {seUTF16BE, "unicodeFFFE", cCodepageUtf16BE, "\xFE\xFF", &cUtf16BECodec},
+    {seUTF16LE, "utf-16", cCodepageUtf16LE, "\xFF\xFE", &cUtf16LECodec},
+    {seUTF32BE, "utf-32BE", cCodepageUtf32BE, "", nullptr},
+    {seUTF32LE, "utf-32", cCodepageUtf32LE, "", nullptr},
     {seUCS4_2143, "ucs4_2143", 0, "", nullptr},
     {seUCS4_3412, "ucs4_3412", 0, "", nullptr},
     {seEBCDIC, "ebcdic", 0, "", nullptr},
@@ -154,7 +162,7 @@ inline constexpr auto cStringEncodingCodepages = [] {
   return Codepages;
 }();
 
-// The row of AEncoding; nil for a value outside the enumeration.
+// The row of AEncoding; null for a value outside the enumeration.
 inline const TEncodingInfo* xmlFindEncoding(TStringEncoding AEncoding) {
   return AEncoding < cEncodings.size() ? &cEncodings[AEncoding] : nullptr;
 }
@@ -165,7 +173,7 @@ Utf8String xmlEncodingName(TStringEncoding AEncoding);
 // "CP" and the number for a page the table does not list).
 Utf8String xmlEncodingName(TStringEncoding AEncoding, int32_t ACodepage);
 
-// The codec that reads and writes AEncoding with ACodepage; nil when there is none. seAnsi with
+// The codec that reads and writes AEncoding with ACodepage; null when there is none. seAnsi with
 // code page 0 or 65001 is UTF-8: a declaration that names no code page the table knows reads so.
 // A code page of more than one byte per character has a codec only where the platform converts
 // it, and one with shift states (the ISO-2022 forms, HZ, UTF-7, ISCII) none: its state would

@@ -222,7 +222,7 @@ TStringEncoding xmlCodepageToStringEncoding(int32_t ACodepage) {
 }
 
 TStringEncoding xmlCharsetToStringEncoding(std::string_view AName) {
-  const TStringEncoding Encoding = xmlCodepageToStringEncoding(xmlCharsetToCodepage(AName, 65001));
+  const TStringEncoding Encoding = xmlCodepageToStringEncoding(xmlCharsetToCodepage(AName, cCodepageUtf8));
   // A page of an encoding that cannot be read (UTF-32) is read byte by byte, like any code page.
   return cEncodings[Encoding].CanRead() ? Encoding : seAnsi;
 }
@@ -234,13 +234,13 @@ Utf8String xmlEncodingName(TStringEncoding AEncoding) {
 
 Utf8String xmlEncodingName(TStringEncoding AEncoding, int32_t ACodepage) {
   if (AEncoding != seAnsi) return xmlEncodingName(AEncoding);
-  if (ACodepage == 0) ACodepage = 65001;
+  if (ACodepage == 0) ACodepage = cCodepageUtf8;
   const TCodepageInfo* Row = xmlFindCodepage(ACodepage);
   return Row ? Utf8String(Row->Name) : "CP" + std::to_string(ACodepage);
 }
 
 const TCodec* xmlCodecFor(TStringEncoding AEncoding, int32_t ACodepage) {
-  if (AEncoding == seAnsi && (ACodepage == 0 || ACodepage == 65001)) return &cUtf8Codec;
+  if (AEncoding == seAnsi && (ACodepage == 0 || ACodepage == cCodepageUtf8)) return &cUtf8Codec;
   if (AEncoding == seAnsi) {
     if (HasShiftStates(ACodepage)) return nullptr;
     if (detail::CodepageTable(ACodepage).MultiByte) return &cMultiByteCodec;

@@ -44,7 +44,7 @@ struct TCodepageInfo {
 // Ordered by code page. Name lookups take the first match, which settles the few duplicate names.
 extern const std::span<const TCodepageInfo> cCodepageInfo;
 
-// The first row of cCodepageInfo with ACodepage; nil when none has it.
+// The first row of cCodepageInfo with ACodepage; null when none has it.
 const TCodepageInfo* xmlFindCodepage(int32_t ACodepage);
 
 // What a code page gets in place of a character it cannot hold.

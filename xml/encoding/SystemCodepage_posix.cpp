@@ -4,7 +4,7 @@
 namespace xml {
 
 int32_t xmlSystemCodepage() {
-  return 65001;
+  return cCodepageUtf8;
 }
 
 }  // namespace xml

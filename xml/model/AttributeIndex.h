@@ -21,7 +21,7 @@ class TAttributeIndex {
   explicit TAttributeIndex(const TContainerNode& AOwner);
   const TContainerNode& Owner() const { return FOwner; }
 
-  // The first attribute named AName, nil when there is none.
+  // The first attribute named AName, null when there is none.
   TAttribute* Find(std::string_view AName) const;
   // AAttribute was just added after all the attributes of the owner.
   void AddedLast(TAttribute& AAttribute) { FByName.insert(&AAttribute); }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "xml/model/Node.h"
+#include "xml/model/StableSort.h"
+#include "xml/model/TreeWalk.h"
 
 namespace xml {
 
@@ -62,10 +64,8 @@ class TChildFinder {
     if (!Order.empty()) return Order;
     Order.resize(static_cast<size_t>(AParent.NodeCount()));
     for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int32_t>(I);
-    std::sort(Order.begin(), Order.end(), [&AParent](int32_t A, int32_t B) {
-      const int32_t ByName =
-          xmlUtf8CompareText(AParent.Nodes(A)->NameView(), AParent.Nodes(B)->NameView());
-      return ByName != 0 ? ByName < 0 : A < B;
+    detail::StableSort(Order, [&AParent](int32_t A, int32_t B) {
+      return xmlUtf8CompareText(AParent.Nodes(A)->NameView(), AParent.Nodes(B)->NameView()) < 0;
     });
     return Order;
   }
@@ -76,70 +76,89 @@ class TChildFinder {
 
 }  // namespace
 
+namespace {
+
+// One comparison: the walk goes through the first node's tree; each node that has a match in
+// the other tree (found by name among the children of its parent's match) is compared with it.
+class TComparison {
+ public:
+  TComparison(TXmlCompareOptions AOptions, TNodeRefList* AMismatchNodes)
+      : FOptions(AOptions),
+        FMismatchNodes(AMismatchNodes),
+        FCheckNames(AOptions.Contains(xcAttribNames) || AOptions.Contains(xcChildNames)),
+        FCheckValues(AOptions.Contains(xcAttribValues) || AOptions.Contains(xcChildValues)),
+        FRecursive(AOptions.Contains(xcRecursive)) {}
+
+  bool Run(const TXmlNode& A, const TXmlNode& B) {
+    WalkSubtree(
+        A, [this, &B](const TXmlNode& ANode, TWalkPlace At) { return Enter(ANode, At, B); },
+        [this](const TXmlNode&, TWalkPlace At) { Leave(At); });
+    return FResult;
+  }
+
+ private:
+  // The node of the walk open at a level, matched with Other.
+  struct TPair {
+    const TXmlNode* Other;
+    bool Ok;
+  };
+
+  TWalkOn Enter(const TXmlNode& A, TWalkPlace At, const TXmlNode& ATopOther) {
+    if (At.Depth == 0) return Open(A, ATopOther, At);
+    // Only attributes and elements are looked for in the other tree.
+    if (!A.AsAttribute() && !A.AsElement()) return TWalkOn::Over;
+    TPair& Parent = FOpen[static_cast<size_t>(At.Depth - 1)];
+    const TXmlNode* B = FFinder.Find(*Parent.Other, A.NameView());
+    if (!B) {
+      if (FCheckNames) Mismatch(A, Parent);
+      return TWalkOn::Over;
+    }
+    if (FCheckValues && !ValuesMatch(A, *B)) Mismatch(A, Parent);
+    return FRecursive ? Open(A, *B, At) : TWalkOn::Over;
+  }
+
+  // Compares the node itself and opens it; its children follow when they are compared at all.
+  TWalkOn Open(const TXmlNode& A, const TXmlNode& B, TWalkPlace At) {
+    const bool Ok = NodeCheck(A, B, FOptions);
+    if (!Ok && FMismatchNodes) FMismatchNodes->push_back(const_cast<TXmlNode*>(&A));
+    FOpen.resize(static_cast<size_t>(At.Depth));
+    FOpen.push_back({&B, Ok});
+    const bool CheckChildren = FCheckNames || FCheckValues;
+    if (CheckChildren) return TWalkOn::Into;
+    Leave(At);
+    return TWalkOn::Over;
+  }
+
+  // A node whose children are compared: its result goes to its parent, or is the result.
+  void Leave(TWalkPlace At) {
+    const bool Ok = FOpen[static_cast<size_t>(At.Depth)].Ok;
+    if (At.Depth == 0)
+      FResult = Ok;
+    else if (!Ok)
+      FOpen[static_cast<size_t>(At.Depth - 1)].Ok = false;
+  }
+
+  void Mismatch(const TXmlNode& A, TPair& AParent) {
+    if (FMismatchNodes) FMismatchNodes->push_back(const_cast<TXmlNode*>(&A));
+    AParent.Ok = false;
+  }
+
+  const TXmlCompareOptions FOptions;
+  TNodeRefList* const FMismatchNodes;
+  const bool FCheckNames;
+  const bool FCheckValues;
+  const bool FRecursive;
+  TChildFinder FFinder;
+  std::vector<TPair> FOpen;  // per level of the walk
+  bool FResult = false;
+};
+
+}  // namespace
+
 bool TXmlNode::IsEqualTo(const TXmlNode* ANode, TXmlCompareOptions Options,
                          TNodeRefList* MismatchNodes) const {
   if (!ANode) return false;
-  const bool CheckNames = Options.Contains(xcAttribNames) || Options.Contains(xcChildNames);
-  const bool CheckValues = Options.Contains(xcAttribValues) || Options.Contains(xcChildValues);
-  const bool CheckChildren = CheckNames || CheckValues;
-  const bool Recursive = Options.Contains(xcRecursive);
-
-  // One frame per pair of nodes being compared; a recursive comparison nests frames on an
-  // explicit stack instead of the call stack.
-  struct TFrame {
-    const TXmlNode* Self;
-    const TXmlNode* Other;
-    int32_t Next;  // next child of Self to look at
-    bool NodeOk;
-    bool ChildrenOk;
-  };
-  std::vector<TFrame> Frames;
-  auto Enter = [&](const TXmlNode* Self, const TXmlNode* Other) {
-    const bool NodeOk = NodeCheck(*Self, *Other, Options);
-    if (!NodeOk && MismatchNodes) MismatchNodes->push_back(const_cast<TXmlNode*>(Self));
-    Frames.push_back({Self, Other, 0, NodeOk, true});
-  };
-  auto Mismatch = [&](const TXmlNode* Node) {
-    if (MismatchNodes) MismatchNodes->push_back(const_cast<TXmlNode*>(Node));
-  };
-  TChildFinder Finder;
-
-  Enter(this, ANode);
-  for (;;) {
-    TFrame& Frame = Frames.back();
-    if (!CheckChildren || Frame.Next >= Frame.Self->NodeCount()) {
-      const bool Result = Frame.NodeOk && Frame.ChildrenOk;
-      Frames.pop_back();
-      if (Frames.empty()) return Result;
-      // The finished frame was a child's recursive comparison.
-      TFrame& Parent = Frames.back();
-      if (!Result) Parent.ChildrenOk = false;
-      ++Parent.Next;
-      continue;
-    }
-    const TXmlNode* A = Frame.Self->Nodes(Frame.Next);
-    if (!A->AsAttribute() && !A->AsElement()) {
-      ++Frame.Next;
-      continue;
-    }
-    const TXmlNode* B = Finder.Find(*Frame.Other, A->NameView());
-    if (!B) {
-      if (CheckNames) {
-        Mismatch(A);
-        Frame.ChildrenOk = false;
-      }
-      ++Frame.Next;
-      continue;
-    }
-    if (CheckValues && !ValuesMatch(*A, *B)) {
-      Mismatch(A);
-      Frame.ChildrenOk = false;
-    }
-    if (Recursive)
-      Enter(A, B);  // Frame is invalid from here; the child's frame advances it when done
-    else
-      ++Frame.Next;
-  }
+  return TComparison(Options, MismatchNodes).Run(*this, *ANode);
 }
 
 }  // namespace xml

@@ -35,36 +35,51 @@ TContainerNode::~TContainerNode() {
   }
 }
 
-int32_t TContainerNode::ContainerCount() const {
+namespace {
+
+// The content (the children after the direct nodes) that APick accepts: how many nodes, and the
+// one at AIndex among them (null outside their range).
+template <class TPick>
+int32_t CountContent(const TNodeList& ANodes, int32_t AFirst, TPick APick) {
   int32_t Count = 0;
-  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I)
-    if (FNodes.Items(I)->AsContainer()) ++Count;
+  for (int32_t I = AFirst, N = ANodes.Count(); I < N; ++I)
+    if (APick(*ANodes.Items(I))) ++Count;
   return Count;
+}
+
+template <class TPick>
+TXmlNode* ContentAt(const TNodeList& ANodes, int32_t AFirst, int32_t AIndex, TPick APick) {
+  if (AIndex < 0) return nullptr;
+  for (int32_t I = AFirst, N = ANodes.Count(); I < N; ++I) {
+    TXmlNode* Node = ANodes.Items(I);
+    if (APick(*Node) && AIndex-- == 0) return Node;
+  }
+  return nullptr;
+}
+
+bool IsContainer(const TXmlNode& ANode) {
+  return ANode.AsContainer() != nullptr;
+}
+bool IsElement(const TXmlNode& ANode) {
+  return ANode.AsElement() != nullptr;
+}
+
+}  // namespace
+
+int32_t TContainerNode::ContainerCount() const {
+  return CountContent(FNodes, FDirectNodeCount, IsContainer);
 }
 
 TXmlNode* TContainerNode::Containers(int32_t Index) const {
-  if (Index < 0) return nullptr;
-  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I) {
-    TXmlNode* Node = FNodes.Items(I);
-    if (Node->AsContainer() && Index-- == 0) return Node;
-  }
-  return nullptr;
+  return ContentAt(FNodes, FDirectNodeCount, Index, IsContainer);
 }
 
 int32_t TContainerNode::ElementCount() const {
-  int32_t Count = 0;
-  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I)
-    if (FNodes.Items(I)->AsElement()) ++Count;
-  return Count;
+  return CountContent(FNodes, FDirectNodeCount, IsElement);
 }
 
 TXmlNode* TContainerNode::Elements(int32_t Index) const {
-  if (Index < 0) return nullptr;
-  for (int32_t I = FDirectNodeCount, N = FNodes.Count(); I < N; ++I) {
-    TXmlNode* Node = FNodes.Items(I);
-    if (Node->AsElement() && Index-- == 0) return Node;
-  }
-  return nullptr;
+  return ContentAt(FNodes, FDirectNodeCount, Index, IsElement);
 }
 
 int32_t TContainerNode::AttributeCount() const {

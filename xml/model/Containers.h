@@ -52,7 +52,7 @@ class TContainerNode : public TXmlNode {
 
   void Clear() override;
   using TXmlNode::AttributeAdd;
-  // Refuses nil and attributes of another document with the debug message "XML owner is not
+  // Refuses null and attributes of another document with the debug message "XML owner is not
   // assigned" (level wsFail); the attribute then stays with the caller.
   void AttributeAdd(std::unique_ptr<TAttribute>&& AAttribute) override;
   // Nodes of another document are refused with EXmlError "XML owner is not assigned": their
@@ -130,7 +130,7 @@ class TContainerNode : public TXmlNode {
   // consumed; 0 at the end of the stream.
   virtual char ParseAttributeList(TXmlParser& P);
   // Reads content up to the end tag. Returns the node the end tag closes (normally this one),
-  // another node after a repair or a child's mismatch, or nil.
+  // another node after a repair or a child's mismatch, or null.
   virtual TXmlNode* ParseChildren(TXmlParser& P, TElementTypes AllowedTypes);
   // Reads what stands between two pieces of markup; containers without text read nothing.
   virtual void ParseIntermediateData(TXmlParser& /*P*/) {}

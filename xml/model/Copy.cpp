@@ -5,6 +5,7 @@
 
 #include "xml/model/Containers.h"
 #include "xml/model/Node.h"
+#include "xml/model/TreeWalk.h"
 
 namespace xml {
 
@@ -40,35 +41,35 @@ void TXmlNode::CopyFrom(const TXmlNode* ANode) {
   }
 
   // A container takes its children first and its own fields last, each child container
-  // likewise, so names and values are interned in the order of a nested copy. The nesting is
-  // kept on an explicit stack: a tree is as deep as its input makes it.
-  struct TFrame {
-    const TContainerNode* Source;
-    TContainerNode* Target;
-    int32_t Next;
-  };
-  std::vector<TFrame> Frames{{Source, Target, 0}};
-  while (!Frames.empty()) {
-    TFrame& Frame = Frames.back();
-    if (Frame.Next == Frame.Source->FNodes.Count()) {
-      Frame.Target->FDirectNodeCount = Frame.Source->FDirectNodeCount;
-      Frame.Target->FValueIndex = Frame.Source->FValueIndex;
-      Frame.Target->CopyFields(*Frame.Source);
-      Frames.pop_back();
-      continue;
+  // likewise, so names and values are interned in the order of a nested copy.
+  std::vector<TContainerNode*> Targets;  // per level: the copy of the container open there
+  const auto Enter = [&Targets, Target](const TXmlNode& AChild, TWalkPlace At) {
+    if (At.Depth == 0) {
+      Targets.assign(1, Target);
+      return TWalkOn::Into;
     }
-    const TXmlNode* Child = Frame.Source->FNodes.Items(Frame.Next++);
-    TContainerNode* Parent = Frame.Target;
-    std::unique_ptr<TXmlNode> Copy = MakeFor(Child->ClassType(), Parent->Context());
+    TContainerNode* Parent = Targets[static_cast<size_t>(At.Depth - 1)];
+    std::unique_ptr<TXmlNode> Copy = MakeFor(AChild.ClassType(), Parent->Context());
     TXmlNode* Added = Copy.get();
     Parent->FNodes.Add(std::move(Copy));
     SetParentOf(Added, Parent);
-    const TContainerNode* ChildSource = Child->AsContainer();
-    if (ChildSource && ChildSource->NodeCount() > 0)
-      Frames.push_back({ChildSource, Added->AsContainer(), 0});  // Frame is invalid from here
-    else
-      Added->CopyFields(*Child);
-  }
+    const TContainerNode* ChildSource = AChild.AsContainer();
+    if (!ChildSource || ChildSource->NodeCount() == 0) {
+      Added->CopyFields(AChild);
+      return TWalkOn::Over;
+    }
+    Targets.resize(static_cast<size_t>(At.Depth));
+    Targets.push_back(Added->AsContainer());
+    return TWalkOn::Into;
+  };
+  const auto Leave = [&Targets](const TXmlNode& ASource, TWalkPlace At) {
+    const auto& Source = static_cast<const TContainerNode&>(ASource);
+    TContainerNode* Copy = Targets[static_cast<size_t>(At.Depth)];
+    Copy->FDirectNodeCount = Source.FDirectNodeCount;
+    Copy->FValueIndex = Source.FValueIndex;
+    Copy->CopyFields(Source);
+  };
+  WalkSubtree(*static_cast<const TXmlNode*>(Source), Enter, Leave);
 }
 
 }  // namespace xml

@@ -71,7 +71,7 @@ class TXmlNode : public TDebugPersistent {
   }
 
   // Construction helpers. CreateParent and CreateParentNear hand the node to AParent, which
-  // owns it from then on; they raise "XML parent is not assigned" for a nil parent (for
+  // owns it from then on; they raise "XML parent is not assigned" for a null parent (for
   // CreateParentNear: a parent that is not a container).
   template <class T>
   static std::unique_ptr<T> CreateWithName(TComponent* AOwner, const Utf8String& AName);
@@ -87,7 +87,7 @@ class TXmlNode : public TDebugPersistent {
   // Also turns CR LF and lone CR into LF.
   static Utf8String WideToUtf8(const UnicodeString& W);
 
-  // The document this node belongs to: its services to the node, and the document itself (nil
+  // The document this node belongs to: its services to the node, and the document itself (null
   // when the context is not a TXmlDocument; defined with the document class).
   TNodeContext& Context() const { return *static_cast<TNodeContext*>(FOwner); }
   TXmlDocument* Document() const;
@@ -116,7 +116,7 @@ class TXmlNode : public TDebugPersistent {
   virtual TElementType ElementType() const { return xeError; }
   const char* ElementTypeName() const { return cElementTypeNames[ElementType()]; }
 
-  // Children. Indexed reads give nil outside the range. Elements and Containers count only the
+  // Children. Indexed reads give null outside the range. Elements and Containers count only the
   // children past the direct nodes (the attributes and what stands between them in the tag).
   virtual int32_t DirectNodeCount() const { return 0; }
   virtual int32_t ContainerCount() const { return 0; }
@@ -138,7 +138,7 @@ class TXmlNode : public TDebugPersistent {
   virtual void WriteNodeValue(const Utf8String& AName, const Utf8String& AValue);
   virtual void WriteContent(TStream& S) const;
   // Makes this node a deep copy of ANode: its own state, then its children re-created for this
-  // node's document. Raises "CopyFrom can only be used with TXmlNode descendants" for nil.
+  // node's document. Raises "CopyFrom can only be used with TXmlNode descendants" for null.
   // Only state that ANode's class shares with this node's class is copied.
   virtual void CopyFrom(const TXmlNode* ANode);
   // Writes the node's markup, laid out for its depth in the tree, as UTF-8 to S; a node that has
@@ -151,7 +151,7 @@ class TXmlNode : public TDebugPersistent {
   Utf8String WriteToString() const;
   // Reads the rest of this node from P, just after its opening markup, and returns the node
   // its caller must treat as finished: normally this one; another node when the markup closed
-  // something else; nil when this node was left incomplete. A node without markup of its own
+  // something else; null when this node was left incomplete. A node without markup of its own
   // reads nothing. The bodies live in xml/reading/.
   virtual TXmlNode* ParseStream(TXmlParser& /*P*/) { return this; }
   // Removes the children (containers); the name and the closing style stay.
@@ -170,12 +170,12 @@ class TXmlNode : public TDebugPersistent {
   virtual void AttributesClear();
   virtual void ElementsClear();
   virtual int32_t AttributeIndexByName(const Utf8String& AName) const;
-  // Appends ANode and returns its index; -1 for nil. NodeAdd and NodeInsert move from ANode only
+  // Appends ANode and returns its index; -1 for null. NodeAdd and NodeInsert move from ANode only
   // when they take it: a refused node stays with the caller.
   virtual int32_t NodeAdd(std::unique_ptr<TXmlNode>&& ANode);
   void NodesAdd(std::vector<std::unique_ptr<TXmlNode>> ANodes);
   virtual void NodeDelete(int32_t Index);
-  // Takes ANode out of the children and hands it to the caller; nil when it is not a child.
+  // Takes ANode out of the children and hands it to the caller; null when it is not a child.
   virtual std::unique_ptr<TXmlNode> NodeExtract(TXmlNode* ANode);
   virtual void NodeRemove(TXmlNode* ANode);
   virtual int32_t NodeIndexOf(const TXmlNode* /*ANode*/) const { return -1; }
@@ -204,7 +204,7 @@ class TXmlNode : public TDebugPersistent {
   // Search. Names match case-insensitively (HasAttribute: byte for byte). A NodeName that
   // begins with "/" is an absolute path compared with the FullPath of each descendant.
   TXmlNode* NodeByName(const Utf8String& AName) const;
-  // Clears AList and fills it with the children named AName; does nothing for a nil list.
+  // Clears AList and fills it with the children named AName; does nothing for a null list.
   void NodesByName(const Utf8String& AName, TNodeRefList* AList) const;
   virtual TXmlNode* FindNode(const Utf8String& NodeName) const;
   virtual void FindNodes(const Utf8String& NodeName, TNodeRefList& AList) const;

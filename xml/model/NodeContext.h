@@ -50,7 +50,7 @@ class TNodeContext : public TDebugComponent {
   virtual void ReportProgress(int64_t Position) = 0;
   virtual bool HasProgressHandler() const = 0;
 
-  // The innermost watch over this document's trees, nil when none.
+  // The innermost watch over this document's trees, null when none.
   TTreeWatch* TreeWatch() const { return FTreeWatch; }
 
   // The index of AContainer's attributes by name. The document keeps one, for the container

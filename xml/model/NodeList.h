@@ -1,6 +1,6 @@
 #pragma once
 // TNodeList: the owning list of nodes that every container's children and the document's root
-// nodes are made of. Indexed reads never fail (nil outside the list); it finds nodes by kind and
+// nodes are made of. Indexed reads never fail (null outside the list); it finds nodes by kind and
 // walks its trees in document order.
 //
 // A document holds a list per container, most of them empty or short, so the list is a single
@@ -28,18 +28,18 @@ class TNodeList {
   TNodeList& operator=(const TNodeList&) = delete;
 
   int32_t Count() const { return FStore ? FStore->Count : 0; }
-  // The item at Index; nil when Index is negative or not below Count.
+  // The item at Index; null when Index is negative or not below Count.
   TXmlNode* Items(int32_t Index) const {
     return Index >= 0 && Index < Count() ? Slots()[Index].get() : nullptr;
   }
   // Index of ANode, -1 when it is not an item.
   int32_t IndexOf(const TXmlNode* ANode) const;
-  // The first item whose ElementType is AType, nil when none.
+  // The first item whose ElementType is AType, null when none.
   TXmlNode* ByType(TElementType AType) const;
 
   // Document order over the trees of the list: FindFirst is the first item, FindNext the node
   // after ANode (its first child, else the next sibling of it or of its nearest ancestor that
-  // has one); nil at the end.
+  // has one); null at the end.
   TXmlNode* FindFirst() const { return Items(0); }
   TXmlNode* FindNext(const TXmlNode* ANode) const;
   // The sibling after ANode: in its parent when it has one, else in this list. Raises EXmlError
@@ -120,7 +120,7 @@ class TNodeList {
   };
 
   std::unique_ptr<TXmlNode>* Slots() const { return FStore ? FStore->Slots() : nullptr; }
-  // Blocks come from APool (the pool of the items' document), or from the heap when it is nil.
+  // Blocks come from APool (the pool of the items' document), or from the heap when it is null.
   void Reserve(int32_t ACapacity, TNodePool* APool);
   // Moves the block's contents into a new block of ACapacity slots with no room in front.
   void Reallocate(int32_t ACapacity, TNodePool* APool);

@@ -8,7 +8,7 @@ namespace {
 
 thread_local TNodePool* tCurrentPool = nullptr;
 
-// The link in front of each node: the pool it came from, nil for the heap.
+// The link in front of each node: the pool it came from, null for the heap.
 constexpr size_t cLinkSize = sizeof(TNodePool*);
 
 // Under AddressSanitizer the pieces a pool holds in reserve are poisoned, so that a node used

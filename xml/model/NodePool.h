@@ -4,9 +4,10 @@
 // heap and giving each back one by one costs more than reading the markup. A pool carves them
 // out of large blocks and keeps what is given back for reuse.
 //
-// Every piece carries, just in front of it, the pool it came from (or nil for the heap), so a
+// Every piece carries, just in front of it, the pool it came from (or null for the heap), so a
 // node is deleted like any other object, whoever owns it then. A pool lives as long as its document
 // or its last node, whichever goes later: a node taken out of the tree may outlive the document.
+// Its blocks go back to the heap whenever its last node goes.
 //
 // While a document parses, or the library builds nodes for it in code, its pool is the current
 // one of the thread (TNodePoolScope); nodes a caller creates itself come from the heap. A pool is
@@ -35,11 +36,11 @@ class TNodePool {
   // ASize bytes for a node or a child list, with room for the pool link in front of them; from
   // the current pool of the thread when there is one, else from the heap.
   static void* Allocate(size_t ASize);
-  // The same from APool, or from the heap when it is nil.
+  // The same from APool, or from the heap when it is null.
   static void* AllocateIn(TNodePool* APool, size_t ASize);
   // Gives back what Allocate gave for ASize bytes.
   static void Free(void* P, size_t ASize) noexcept;
-  // The pool a piece that Allocate gave came from; nil for the heap.
+  // The pool a piece that Allocate gave came from; null for the heap.
   static TNodePool* PoolOf(const void* P) {
     return *reinterpret_cast<TNodePool* const*>(static_cast<const char*>(P) - sizeof(TNodePool*));
   }

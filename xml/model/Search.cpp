@@ -1,6 +1,6 @@
 // Finding nodes: by name among the children, by name or absolute path below a node, by
-// attribute value; sorting children and pruning empty nodes. Every walk over descendants keeps
-// its nesting on an explicit stack, since a tree is as deep as its input makes it.
+// attribute value; sorting children and pruning empty nodes. The walks over descendants are
+// WalkSubtree's (TreeWalk.h).
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
 #include "xml/model/Node.h"
+#include "xml/model/StableSort.h"
+#include "xml/model/TreeWalk.h"
 
 namespace xml {
 
@@ -58,26 +60,13 @@ struct TPathCount {
 // against names.
 template <class TOnMatch>
 void ForEachMatch(const TXmlNode& AStart, const Utf8String& NodeName, TOnMatch AOnMatch) {
-  struct TFrame {
-    const TXmlNode* Node;
-    int32_t Next;
-    size_t PathLength;
-    TPathCount Count;
-  };
-  std::vector<TFrame> Frames;
   const bool IsPath = !NodeName.empty() && NodeName[0] == '/';
   if (!IsPath) {
-    Frames.push_back({&AStart, 0, 0, {}});
-    while (!Frames.empty()) {
-      TFrame& Frame = Frames.back();
-      if (Frame.Next >= Frame.Node->NodeCount()) {
-        Frames.pop_back();
-        continue;
-      }
-      const TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-      if (xmlNamesMatch(Child->NameView(), NodeName) && !AOnMatch(Child)) return;
-      if (Child->NodeCount() > 0) Frames.push_back({Child, 0, 0, {}});
-    }
+    WalkSubtree(AStart, [&](const TXmlNode& ANode, TWalkPlace At) {
+      if (At.Depth > 0 && xmlNamesMatch(ANode.NameView(), NodeName) && !AOnMatch(&ANode))
+        return TWalkOn::Stop;
+      return TWalkOn::Into;
+    });
     return;
   }
 
@@ -86,23 +75,27 @@ void ForEachMatch(const TXmlNode& AStart, const Utf8String& NodeName, TOnMatch A
   TPathCount StartCount;
   StartCount.Settle(Path);
   if (StartCount.Settled > Wanted) return;
-  Frames.push_back({&AStart, 0, Path.size(), StartCount});
-  while (!Frames.empty()) {
-    TFrame& Frame = Frames.back();
-    if (Frame.Next >= Frame.Node->NodeCount()) {
-      Frames.pop_back();
-      continue;
-    }
-    const TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-    Path.resize(Frame.PathLength);
+  // Per level of the walk: the length of the path of the node open there, and its count.
+  struct TLevel {
+    size_t PathLength;
+    TPathCount Count;
+  };
+  std::vector<TLevel> Levels{{Path.size(), StartCount}};
+  WalkSubtree(AStart, [&](const TXmlNode& ANode, TWalkPlace At) {
+    if (At.Depth == 0) return TWalkOn::Into;
+    const TLevel& Parent = Levels[static_cast<size_t>(At.Depth - 1)];
+    Path.resize(Parent.PathLength);
     Path += '/';
-    Path += Child->NameView();
-    TPathCount Count = Frame.Count;
+    Path += ANode.NameView();
+    TPathCount Count = Parent.Count;
     Count.Settle(Path);
-    if (Count.Settled > Wanted) continue;  // neither the child nor its descendants can match
-    if (Count.Total(Path) == Wanted && xmlNamesMatch(Path, NodeName) && !AOnMatch(Child)) return;
-    if (Child->NodeCount() > 0) Frames.push_back({Child, 0, Path.size(), Count});
-  }
+    if (Count.Settled > Wanted) return TWalkOn::Over;  // neither it nor its descendants match
+    if (Count.Total(Path) == Wanted && xmlNamesMatch(Path, NodeName) && !AOnMatch(&ANode))
+      return TWalkOn::Stop;
+    Levels.resize(static_cast<size_t>(At.Depth));
+    Levels.push_back({Path.size(), Count});
+    return TWalkOn::Into;
+  });
 }
 
 }  // namespace
@@ -158,29 +151,21 @@ void TXmlNode::FindNodes(const Utf8String& NodeName, TNodeRefList& AList) const 
 
 TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8String& AttribName,
                                          const Utf8String& AttribValue, bool ShouldRecurse) const {
-  // Each child is examined before its own subtree, and a subtree before the next child.
-  struct TFrame {
-    const TXmlNode* Node;
-    int32_t Next;
-  };
-  std::vector<TFrame> Frames{{this, 0}};
+  TXmlNode* Found = nullptr;
   Utf8String Scratch;
-  while (!Frames.empty()) {
-    TFrame& Frame = Frames.back();
-    if (Frame.Next >= Frame.Node->NodeCount()) {
-      Frames.pop_back();
-      continue;
-    }
-    TXmlNode* Child = Frame.Node->Nodes(Frame.Next++);
-    if (xmlNamesMatch(Child->NameView(), NodeName) && Child->HasAttribute(AttribName)) {
-      const TAttribute* Attribute = Child->AttributeByName(AttribName);
+  WalkSubtree(*this, [&](const TXmlNode& ANode, TWalkPlace At) {
+    if (At.Depth == 0) return TWalkOn::Into;
+    if (xmlNamesMatch(ANode.NameView(), NodeName) && ANode.HasAttribute(AttribName)) {
+      const TAttribute* Attribute = ANode.AttributeByName(AttribName);
       if (xmlNamesMatch(Attribute ? Attribute->ValueView(Scratch) : std::string_view(),
-                        AttribValue))
-        return Child;
+                        AttribValue)) {
+        Found = const_cast<TXmlNode*>(&ANode);
+        return TWalkOn::Stop;
+      }
     }
-    if (ShouldRecurse && Child->NodeCount() > 0) Frames.push_back({Child, 0});
-  }
-  return nullptr;
+    return ShouldRecurse ? TWalkOn::Into : TWalkOn::Over;
+  });
+  return Found;
 }
 
 TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8String& AttribName,
@@ -189,45 +174,57 @@ TXmlNode* TXmlNode::NodeByAttributeValue(const Utf8String& NodeName, const Utf8S
   return NodeByAttributeValue(NodeName, AttribName, WideToUtf8(AttribValue), ShouldRecurse);
 }
 
+namespace {
+
+// The order in which AParent's children from AFirst up to AEnd go, as positions counted from
+// AFirst: by ACompare, or by name without one, nodes of equal keys in their present order.
+std::vector<int32_t> SortedOrder(const TXmlNode& AParent, int32_t AFirst, int32_t AEnd,
+                                 const TXmlNodeCompareFunction& ACompare) {
+  std::vector<TXmlNode*> Nodes;
+  for (int32_t I = AFirst; I < AEnd; ++I) Nodes.push_back(AParent.Nodes(I));
+  std::vector<int32_t> Order(Nodes.size());
+  for (size_t I = 0; I < Order.size(); ++I) Order[I] = static_cast<int32_t>(I);
+  detail::StableSort(Order, [&Nodes, &ACompare](int32_t X, int32_t Y) {
+    TXmlNode* A = Nodes[static_cast<size_t>(X)];
+    TXmlNode* B = Nodes[static_cast<size_t>(Y)];
+    return (ACompare ? ACompare(A, B) : xmlUtf8CompareText(A->NameView(), B->NameView())) < 0;
+  });
+  return Order;
+}
+
+// Moves AParent's children from AFirst on into AOrder, by exchanges only (they keep the
+// container's value index right): one per node out of place at most.
+void PlaceInOrder(TXmlNode& AParent, int32_t AFirst, const std::vector<int32_t>& AOrder) {
+  const size_t Count = AOrder.size();
+  std::vector<int32_t> At(Count);     // per position: the node there, as its first position
+  std::vector<int32_t> Where(Count);  // per node: its position now
+  for (size_t I = 0; I < Count; ++I) At[I] = Where[I] = static_cast<int32_t>(I);
+  for (size_t P = 0; P < Count; ++P) {
+    const int32_t Wanted = AOrder[P];
+    const auto Q = static_cast<size_t>(Where[static_cast<size_t>(Wanted)]);
+    if (Q == P) continue;
+    AParent.NodeExchange(AFirst + static_cast<int32_t>(P), AFirst + static_cast<int32_t>(Q));
+    Where[static_cast<size_t>(At[P])] = static_cast<int32_t>(Q);
+    At[Q] = At[P];
+    At[P] = Wanted;
+    Where[static_cast<size_t>(Wanted)] = static_cast<int32_t>(P);
+  }
+}
+
+void SortChildRange(TXmlNode& AParent, int32_t AFirst, int32_t AEnd,
+                    const TXmlNodeCompareFunction& ACompare) {
+  if (AEnd - AFirst < 2) return;
+  PlaceInOrder(AParent, AFirst, SortedOrder(AParent, AFirst, AEnd, ACompare));
+}
+
+}  // namespace
+
 void TXmlNode::SortChildNodes(const TXmlNodeCompareFunction& Compare) {
-  if (NodeCount() <= 1) return;
-  auto CompareAt = [this, &Compare](int32_t I, int32_t J) -> int32_t {
-    TXmlNode* A = Nodes(I);
-    TXmlNode* B = Nodes(J);
-    return Compare ? Compare(A, B) : xmlUtf8CompareText(A->NameView(), B->NameView());
-  };
-  // A quicksort that moves nodes only by NodeExchange; the pending ranges are kept on a stack
-  // and taken in the order of the nested form (left part first). The scans are bounded by the
-  // range, so a compare function that is not a consistent order cannot run them off the list.
-  auto SortRange = [this, &CompareAt](int32_t AFirst, int32_t ALast) {
-    std::vector<std::pair<int32_t, int32_t>> Ranges;
-    if (AFirst < ALast) Ranges.emplace_back(AFirst, ALast);
-    while (!Ranges.empty()) {
-      const auto [L, R] = Ranges.back();
-      Ranges.pop_back();
-      int32_t I = L, J = R, M = (L + R) / 2;
-      do {
-        while (I < R && CompareAt(I, M) < 0) ++I;
-        while (J > L && CompareAt(J, M) > 0) --J;
-        if (I <= J) {
-          NodeExchange(I, J);
-          if (M == I)
-            M = J;
-          else if (M == J)
-            M = I;
-          ++I;
-          --J;
-        }
-      } while (I <= J);
-      if (I < R) Ranges.emplace_back(I, R);
-      if (L < J) Ranges.emplace_back(L, J);
-    }
-  };
   // The direct nodes and the content are sorted apart: an attribute moved among the content
   // (or an element into the tag) would no longer be written where it belongs.
   const int32_t Direct = DirectNodeCount();
-  SortRange(0, Direct - 1);
-  SortRange(Direct, NodeCount() - 1);
+  SortChildRange(*this, 0, Direct, Compare);
+  SortChildRange(*this, Direct, NodeCount(), Compare);
 }
 
 void TXmlNode::DeleteEmptyNodes() {
@@ -235,31 +232,25 @@ void TXmlNode::DeleteEmptyNodes() {
   // is judged, so a subtree that becomes empty goes as a whole. The children found empty are
   // deleted together once all children of their parent are judged: deleting them one by one
   // would move the rest of a long list each time.
-  struct TFrame {
-    TXmlNode* Node;
-    int32_t Index;            // the child being worked on
-    std::vector<bool> Empty;  // per child, once one is found empty
-  };
-  std::vector<TFrame> Frames;
-  Frames.push_back({this, NodeCount() - 1, {}});
-  for (;;) {
-    TFrame& Frame = Frames.back();
-    if (Frame.Index >= 0) {
-      TXmlNode* Child = Frame.Node->Nodes(Frame.Index);
-      Frames.push_back({Child, Child->NodeCount() - 1, {}});  // Frame is invalid from here
-      continue;
-    }
-    // Every child of the node is judged.
-    if (!Frame.Empty.empty()) Frame.Node->AsContainer()->NodesDelete(Frame.Empty);
-    Frames.pop_back();
-    if (Frames.empty()) return;
-    TFrame& Parent = Frames.back();
-    if (Parent.Node->Nodes(Parent.Index)->IsEmpty()) {
-      if (Parent.Empty.empty()) Parent.Empty.resize(static_cast<size_t>(Parent.Node->NodeCount()));
-      Parent.Empty[static_cast<size_t>(Parent.Index)] = true;
-    }
-    --Parent.Index;
-  }
+  std::vector<std::vector<bool>> Empty;  // per level: which children of the node open there
+  WalkSubtree(
+      *this,
+      [&Empty](TXmlNode&, TWalkPlace At) {
+        const auto Level = static_cast<size_t>(At.Depth);
+        if (Empty.size() <= Level) Empty.resize(Level + 1);
+        Empty[Level].clear();
+        return TWalkOn::Into;
+      },
+      [&Empty](TXmlNode& ANode, TWalkPlace At) {
+        // Every child of the node is judged.
+        std::vector<bool>& Children = Empty[static_cast<size_t>(At.Depth)];
+        if (!Children.empty()) ANode.AsContainer()->NodesDelete(Children);
+        if (At.Depth == 0 || !ANode.IsEmpty()) return;
+        std::vector<bool>& Siblings = Empty[static_cast<size_t>(At.Depth - 1)];
+        if (Siblings.empty()) Siblings.resize(static_cast<size_t>(ANode.Parent()->NodeCount()));
+        Siblings[static_cast<size_t>(At.Index)] = true;
+      },
+      TWalkDirection::Backward);
 }
 
 }  // namespace xml

@@ -9,6 +9,7 @@
 #include "xml/model/DocType.h"
 #include "xml/model/NodeList.h"
 #include "xml/model/NodePool.h"
+#include "xml/model/TreeWalk.h"
 
 namespace xml {
 
@@ -51,21 +52,17 @@ bool TTreeRelease::HoldsWholePool(TNodeList& AList, const TNodePool& APool,
     return Owner == &APool || !Owner;
   };
   if (!CountList(AList)) return false;
-  std::vector<const TNodeList*> Pending{&AList};
-  while (!Pending.empty()) {
-    const TNodeList* List = Pending.back();
-    Pending.pop_back();
-    for (TXmlNode* Node : *List) {
-      const TRelease Release = ReleaseOf(*Node);
-      if (Release == TRelease::Refused || TNodePool::PoolOf(Node) != &APool) return false;
-      ++Pieces;
-      if (Release == TRelease::Leaf) continue;
-      TNodeList& Children = static_cast<TContainerNode*>(Node)->FNodes;
-      if (!Children.FStore) continue;
-      if (!CountList(Children)) return false;
-      Pending.push_back(&Children);
-    }
-  }
+  const auto Count = [&](TXmlNode& ANode, TWalkPlace) {
+    const TRelease Release = ReleaseOf(ANode);
+    if (Release == TRelease::Refused || TNodePool::PoolOf(&ANode) != &APool) return TWalkOn::Stop;
+    ++Pieces;
+    if (Release == TRelease::Leaf) return TWalkOn::Over;
+    TNodeList& Children = static_cast<TContainerNode&>(ANode).FNodes;
+    if (!Children.FStore) return TWalkOn::Over;
+    return CountList(Children) ? TWalkOn::Into : TWalkOn::Stop;
+  };
+  for (TXmlNode* Root : AList)
+    if (!WalkSubtree(*Root, Count)) return false;
   return Pieces == APool.LiveNodes();
 }
 

@@ -71,25 +71,15 @@ TXmlNode* TNodeWalker::Climb() {
 }
 
 void TNodeWalker::Visit(TNodeVisitor& AVisitor) {
-  // The nodes entered and not yet left: the chain of ancestors of the walk's position.
-  std::vector<TXmlNode*> Open;
-  auto LeaveUpTo = [&Open, &AVisitor](const TXmlNode* AParent) {
-    while (!Open.empty() && Open.back() != AParent) {
-      TXmlNode* Done = Open.back();
-      Open.pop_back();
-      AVisitor.Leave(*Done);
-    }
+  const auto Enter = [&AVisitor](TXmlNode& ANode, TWalkPlace) {
+    return AVisitor.Enter(ANode) ? TWalkOn::Into : TWalkOn::Over;
   };
-  for (TXmlNode* Node = First(); Node;) {
-    LeaveUpTo(Node->Parent());
-    if (AVisitor.Enter(*Node)) {
-      Open.push_back(Node);
-      Node = Next(Node);
-    } else {
-      Node = NextAfter(Node);
-    }
+  const auto Leave = [&AVisitor](TXmlNode& ANode, TWalkPlace) { AVisitor.Leave(ANode); };
+  if (FTop) {
+    WalkSubtree(*FTop, Enter, Leave);
+    return;
   }
-  LeaveUpTo(nullptr);
+  for (int32_t I = 0; TXmlNode* Root = FRoots->Items(I); ++I) WalkSubtree(*Root, Enter, Leave);
 }
 
 namespace {

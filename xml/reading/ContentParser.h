@@ -1,10 +1,9 @@
 #pragma once
-// The content loops of containers. An element's content may hold elements to any depth, so
-// instead of each element's ParseStream calling its children's, one loop keeps the open elements
-// on an explicit stack: a document nested a million levels deep is read without running out of
-// call stack. What it does at every step, and the order of its messages and events, is that of
-// the nested reading it replaces: each element reads its start tag, its content up to an end
-// tag, and hands its result to the element that contains it.
+// The content loops of containers. An element's content may hold elements to any depth, so one
+// loop keeps the open elements on an explicit stack: a document nested a million levels deep is
+// read without running out of call stack. Each element reads its start tag, its content up to
+// an end tag, and hands its result to the element that contains it, with its events and
+// messages in that order.
 #include <cstdint>
 
 #include "xml/base/Types.h"
@@ -51,7 +50,7 @@ class TContentParser {
   // Takes an end tag that names an ancestor as closing that ancestor: the element moves up
   // one level at a time until its parent carries the name, recording the elements it leaves
   // (and at last itself) as left open in SingleTags (which a repairing document parse keeps; a
-  // fragment parsed on its own has no closing pass that would use it, and nil). Returns the
+  // fragment parsed on its own has no closing pass that would use it, and null). Returns the
   // element's parent after the moves.
   static TXmlNode* RepairMismatchedEndTag(TContainerNode& AElement, const Utf8String& EndName,
                                           TSingleTagNames* SingleTags);

@@ -7,6 +7,7 @@
 
 #include "xml/model/CharData.h"
 #include "xml/model/Containers.h"
+#include "xml/model/TreeWalk.h"
 #include "xml/model/TreeWatch.h"
 #include "xml/reading/EncodingSettlement.h"
 #include "xml/reading/ParseMessages.h"
@@ -46,16 +47,12 @@ class TParseRemovals : public TTreeWatch {
 
  private:
   void ForgetSubtree(const TXmlNode& ATop) {
-    std::vector<const TXmlNode*> Pending{&ATop};
-    while (!Pending.empty()) {
-      const TXmlNode* Node = Pending.back();
-      Pending.pop_back();
-      const TContainerNode* Container = Node->AsContainer();
-      if (!Container) continue;
+    WalkSubtree(ATop, [this](const TXmlNode& ANode, TWalkPlace) {
+      const TContainerNode* Container = ANode.AsContainer();
+      if (!Container) return TWalkOn::Over;
       FSingleTags->Remove(Container);
-      for (int32_t I = 0, N = Container->NodeCount(); I < N; ++I)
-        Pending.push_back(Container->Nodes(I));
-    }
+      return TWalkOn::Into;
+    });
   }
 
   TSingleTagNames* FSingleTags;
@@ -202,33 +199,18 @@ void TDocumentParser::CloseSingleTags(const TNodeList& ARootNodes,
     return ALeftOpen.Contains(&AChild);
   };
   auto NoteClosed = [&Closed](TContainerNode& AChild) { Closed.insert(&AChild); };
-  struct TLevel {
-    TContainerNode* Container;
-    int32_t Next;  // the index of the child to visit next
-  };
-  std::vector<TLevel> Open;
-  auto Visit = [&](TXmlNode& ANode) {
+  auto Visit = [&](TXmlNode& ANode, TWalkPlace) {
     // Nodes keep no source position, so the position reported is always 0.
     if (Closed.count(&ANode))
       FContext.DoDebugOut(
           &FContext, wsInfo,
           FormatMessage("correctly closed node \"%s\" at pos %d", ANode.NameView(), 0));
-    if (TContainerNode* Container = ANode.AsContainer()) {
-      Container->HoistContentOfChildren(LeftOpen, NoteClosed);
-      Open.push_back({Container, 0});
-    }
+    TContainerNode* Container = ANode.AsContainer();
+    if (!Container) return TWalkOn::Over;
+    Container->HoistContentOfChildren(LeftOpen, NoteClosed);
+    return TWalkOn::Into;
   };
-  for (TXmlNode* Root : ARootNodes) {
-    Visit(*Root);
-    while (!Open.empty()) {
-      TLevel& Top = Open.back();
-      TXmlNode* Child = Top.Container->Nodes(Top.Next++);
-      if (Child)
-        Visit(*Child);
-      else
-        Open.pop_back();
-    }
-  }
+  for (TXmlNode* Root : ARootNodes) WalkSubtree(*Root, Visit);
 }
 
 TXmlNode* TDocumentParser::ParseFragment(TXmlParser& P, TXmlNode& AParent) {

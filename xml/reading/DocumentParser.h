@@ -25,7 +25,7 @@ class TDocumentParser {
   // sets AbortParsing.
   void ParseDocument(TXmlParser& P, TNodeList& ARootNodes);
   // Reads the markup of P (UTF-8, decoded already) and appends its nodes to AParent; text
-  // between them is trimmed. Returns the first node appended, or nil.
+  // between them is trimmed. Returns the first node appended, or null.
   TXmlNode* ParseFragment(TXmlParser& P, TXmlNode& AParent);
 
  private:

@@ -23,7 +23,7 @@ TStringEncoding FixedByTheStart(const TBomInfo& ABom) {
 bool NameFits(TStringEncoding AFixed, std::string_view ACharset) {
   if (ACharset.empty()) return true;
   if (AFixed != seUTF8 && xmlSameCharsetName(ACharset, "utf-16")) return true;
-  return xmlCharsetToCodepage(ACharset, 65001) == cEncodings[AFixed].Codepage;
+  return xmlCharsetToCodepage(ACharset, cCodepageUtf8) == cEncodings[AFixed].Codepage;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void SettleDeclaredEncoding(TXmlParser& P, TNodeContext& AContext, const Utf8Str
   const TStringEncoding Fixed = FixedByTheStart(P.BomInfo());
   if (Fixed == seAnsi) {
     P.SetEncoding(xmlCharsetToStringEncoding(ACharset));
-    P.SetCodePage(xmlCharsetToCodepage(ACharset, 65001));
+    P.SetCodePage(xmlCharsetToCodepage(ACharset, cCodepageUtf8));
   } else {
     // The decoding stays; the document records the code page of the encoding it is read in.
     P.SetCodePage(cEncodings[Fixed].Codepage);

@@ -30,8 +30,8 @@ class TSingleTagNames;
 class TXmlParser : public TDebugPersistent {
  public:
   // The smallest and largest number of bytes asked of the source at a time. Nothing the parser
-  // returns depends on the chunk size, so a small request (the loader asks for 256 bytes) is
-  // raised to spare the source one call per few hundred bytes.
+  // returns depends on the chunk size, so a smaller request is raised to spare the source one
+  // call per few hundred bytes.
   static constexpr int32_t cMinChunkSize = 64 * 1024;
   static constexpr int32_t cMaxChunkSize = 1024 * 1024;
 
@@ -216,7 +216,7 @@ class TXmlParser : public TDebugPersistent {
   void SetOnDebugOut(TDebugEvent AValue) { FOnDebugOut = std::move(AValue); }
 
   // The record of elements left open, which a repairing document parse keeps while it runs
-  // (it sets the record here, where the markup parsers find it); nil otherwise.
+  // (it sets the record here, where the markup parsers find it); null otherwise.
   TSingleTagNames* SingleTagNames() const { return FSingleTagNames; }
   void SetSingleTagNames(TSingleTagNames* AValue) { FSingleTagNames = AValue; }
 
@@ -229,7 +229,7 @@ class TXmlParser : public TDebugPersistent {
   TElementType ReadDeclarationKind();
   // After "<?": a declaration, a style sheet or another instruction.
   TElementType ReadInstructionKind();
-  // How a chunk is turned into UTF-8: a codec of the encoding table (nil: the encoding is
+  // How a chunk is turned into UTF-8: a codec of the encoding table (null: the encoding is
   // recognised but not read) and, for the codecs that use one, the code page. Two chunks
   // decoded the same way give the same text.
   struct TDecoder {

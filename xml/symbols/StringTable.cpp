@@ -91,11 +91,11 @@ void TSymbolTable::IncrementFrequency(int32_t ID) {
 
 namespace {
 
-// The quicksort whose exact result order the binary form depends on: symbols of equal
-// frequency end where this procedure leaves them. Hoare partition around the middle item,
-// whose index P follows the pivot when it is exchanged. Sorting the two parts in a different
-// order cannot change the result (they do not overlap), so the smaller part is recursed into
-// and the larger one looped on, which bounds the stack depth on any input.
+// Most used first. The binary form and ValueID show where this procedure leaves symbols of
+// equal use, so it stays exactly this one, not just any sort by use: a Hoare partition around
+// the middle item, whose index P follows the pivot when it is exchanged. The two parts do not
+// overlap, so the order in which they are sorted changes nothing: the smaller part is recursed
+// into and the larger one looped on, which bounds the stack depth on any input.
 void QuickSortByFrequency(std::vector<TSymbol*>& Items, int32_t L, int32_t R) {
   // -1 when the item at X is used more often than the one at Y, +1 when less.
   auto Compare = [&Items](int32_t X, int32_t Y) {
@@ -121,7 +121,6 @@ void QuickSortByFrequency(std::vector<TSymbol*>& Items, int32_t L, int32_t R) {
         --J;
       }
     } while (I <= J);
-    // Both parts are sorted exactly as the two recursive calls [L, J] and [I, R] would sort them.
     if (J - L < R - I) {
       if (L < J) QuickSortByFrequency(Items, L, J);
       L = I;
