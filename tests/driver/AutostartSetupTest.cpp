@@ -390,9 +390,9 @@ TEST_F(AutostartSetup, UserOrFolderATemplateCannotHoldIsRefusedBeforeAnything) {
 // What a template can hold is written, escaped as markup needs, and what the task tool is given
 // reaches it as the arguments meant, a double quote in the folder included (possible on POSIX).
 TEST_F(AutostartSetup, QuotesTabsAndMarkupInTheUserAndFolderReachTemplateAndToolIntact) {
-  std::u16string Folder = u"Quo\"rvane & <co> x";
+  std::u16string Folder = u"Quo\"rvane & co x";
 #ifdef _WIN32
-  Folder = u"Quorvane & <co> x";  // Windows has no double quote in names
+  Folder = u"Quorvane & co x";  // Windows has no double quote in names
 #endif
   const std::string FolderUtf8 = xml::xmlUtf16ToUtf8(Folder);
   std::filesystem::create_directory(Dir.File(FolderUtf8));

@@ -10,31 +10,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "driver/platform/SaveFileNames.h"
 #include "driver/platform/posix/Descriptor.h"
 #include "driver/platform/posix/NativeText.h"
 #include "driver/platform/posix/PosixPlatform.h"
 #include "xml/debug/Errors.h"
 
 namespace taskhelper {
-
-namespace {
-
-// Whether AName is "<ALeaf>.~PID-N", the name a save gives the new file it writes beside ALeaf
-// before swapping it in; APid is set to PID.
-bool IsSaveFileOf(std::string_view AName, std::string_view ALeaf, pid_t& APid) {
-  if (!AName.starts_with(ALeaf) || AName.substr(ALeaf.size()).substr(0, 2) != ".~") return false;
-  std::string_view Rest = AName.substr(ALeaf.size() + 2);
-  const size_t Dash = Rest.find('-');
-  if (Dash == 0 || Dash == std::string_view::npos || Dash > 9 || Dash + 1 == Rest.size())
-    return false;
-  for (size_t I = 0; I < Rest.size(); ++I)
-    if (I != Dash && (Rest[I] < '0' || Rest[I] > '9')) return false;
-  APid = 0;
-  for (char C : Rest.substr(0, Dash)) APid = APid * 10 + (C - '0');
-  return APid > 0;
-}
-
-}  // namespace
 
 std::string TPosixPlatform::ReadFileContent(const std::u16string& AFileName) {
   const std::string Name = Utf16ToNative(AFileName);
@@ -83,10 +65,11 @@ void TPosixPlatform::RemoveStaleSaveFiles(const std::u16string& AFileName) {
   if (!Entries) return;
   const int FolderFd = ::dirfd(Entries);
   while (const dirent* Entry = ::readdir(Entries)) {
-    pid_t Pid = 0;
-    if (!IsSaveFileOf(Entry->d_name, Leaf, Pid)) continue;
+    const std::string_view Name = Entry->d_name;
+    uint32_t Pid = 0;
+    if (!Name.starts_with(Leaf) || !IsSaveFileSuffix(Name.substr(Leaf.size()), Pid)) continue;
     // A save still running (or a process that took its number since) keeps its file.
-    if (::kill(Pid, 0) == 0 || errno != ESRCH) continue;
+    if (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
     struct stat Info {};
     if (::fstatat(FolderFd, Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(Info.st_mode))

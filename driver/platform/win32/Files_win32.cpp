@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/platform/SaveFileNames.h"
 #include "driver/platform/win32/Win32Platform.h"
 #include "xml/unicode/Win32Text.h"
 
@@ -24,28 +25,10 @@ struct THandle {
   }
 };
 
-// Whether AName is "<ALeaf>.~PID-N", the name a save gives the new file it writes beside ALeaf
-// before swapping it in; APid is set to PID.
-bool IsSaveFileOf(std::wstring_view AName, std::wstring_view ALeaf, DWORD& APid) {
-  if (AName.size() < ALeaf.size() + 2 ||
-      CompareStringOrdinal(AName.data(), static_cast<int>(ALeaf.size()), ALeaf.data(),
-                           static_cast<int>(ALeaf.size()), TRUE) != CSTR_EQUAL ||
-      AName.substr(ALeaf.size(), 2) != L".~")
-    return false;
-  const std::wstring_view Rest = AName.substr(ALeaf.size() + 2);
-  const size_t Dash = Rest.find(L'-');
-  if (Dash == 0 || Dash == std::wstring_view::npos || Dash > 9 || Dash + 1 == Rest.size())
-    return false;
-  for (size_t I = 0; I < Rest.size(); ++I)
-    if (I != Dash && (Rest[I] < L'0' || Rest[I] > L'9')) return false;
-  APid = 0;
-  for (wchar_t C : Rest.substr(0, Dash)) APid = APid * 10 + (C - L'0');
-  return APid > 0;
-}
-
 bool ProcessIsRunning(DWORD APid) {
   const THandle Process{OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, APid)};
-  // No such process; a process that may not be asked is taken as running.
+  // Gone only when the system knows no such process; one that may not be asked is taken as
+  // running.
   if (!Process.Handle) return GetLastError() != ERROR_INVALID_PARAMETER;
   DWORD Code = 0;
   return !GetExitCodeProcess(Process.Handle, &Code) || Code == STILL_ACTIVE;
@@ -76,8 +59,13 @@ std::string TWin32Platform::ReadFileContent(const std::u16string& AFileName) {
 }
 
 TRewriteObstacle TWin32Platform::RewriteObstacle(const std::u16string& AFileName) {
-  // Opening for writing asks the system itself (the read-only attribute, the file's security);
-  // the file is closed again unchanged.
+  // A read-only file counts as one even where the process could open it for writing (Wine run by
+  // root can).
+  const DWORD Attributes = GetFileAttributesW(Wide(AFileName).c_str());
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_READONLY))
+    return TRewriteObstacle::NotWritable;
+  // Opening for writing asks the system itself (the file's security); the file is closed again
+  // unchanged.
   const THandle File{CreateFileW(Wide(AFileName).c_str(), GENERIC_WRITE,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
@@ -100,9 +88,14 @@ void TWin32Platform::RemoveStaleSaveFiles(const std::u16string& AFileName) {
   const HANDLE Search = FindFirstFileW((Name + L".~*").c_str(), &Found);
   if (Search == INVALID_HANDLE_VALUE) return;
   do {
-    DWORD Pid = 0;
+    const std::wstring_view Name = Found.cFileName;
+    uint32_t Pid = 0;
+    // Names match without regard to case, as the file system's do.
     if ((Found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
-        !IsSaveFileOf(Found.cFileName, Leaf, Pid) || ProcessIsRunning(Pid))
+        Name.size() <= Leaf.size() ||
+        CompareStringOrdinal(Name.data(), static_cast<int>(Leaf.size()), Leaf.data(),
+                             static_cast<int>(Leaf.size()), TRUE) != CSTR_EQUAL ||
+        !IsSaveFileSuffix(Name.substr(Leaf.size()), Pid) || ProcessIsRunning(Pid))
       continue;
     DeleteFileW((Folder + Found.cFileName).c_str());
   } while (FindNextFileW(Search, &Found));

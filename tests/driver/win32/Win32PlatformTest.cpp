@@ -116,8 +116,9 @@ TEST(Win32Platform, TemplateFilesAreReadWholeAndRewrittenOnlyWhereTheyCanBe) {
   ASSERT_TRUE(SetFileAttributesW(Wide("t.xml").c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(Platform.RewriteObstacle(U16(Wide("t.xml"))), TRewriteObstacle::NotWritable);
   ASSERT_TRUE(SetFileAttributesW(Wide("t.xml").c_str(), FILE_ATTRIBUTE_NORMAL));
-  if (CreateHardLinkW(Wide("other name").c_str(), Wide("t.xml").c_str(), nullptr))
+  if (CreateHardLinkW(Wide("other name").c_str(), Wide("t.xml").c_str(), nullptr)) {
     EXPECT_EQ(Platform.RewriteObstacle(U16(Wide("t.xml"))), TRewriteObstacle::OtherNames);
+  }
 
   // No process has a number this high; this one is running.
   const std::string Running = std::to_string(GetCurrentProcessId());
